@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Set-up, build, run and test on Debian 12. Installs the Debian packages it needs when missing.
+#   ./make.sh run        build and start MORVA
+#   ./make.sh test       build and run every test
+#   ./make.sh sanitize   build and run every test under AddressSanitizer and UBSan
+#   ./make.sh bench      build and run the benchmarks (Release)
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
+
+install_missing() {
+    local missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
+}
+
+build() { # build DIR CMAKE-ARGS...
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja -DMORVA_WERROR=ON "$@"
+    cmake --build "$dir"
+}
+
+jobs=$(nproc)
+case "${1:-}" in
+run)
+    install_missing "${packages[@]}"
+    build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    exec build/release/tools/morva-check --help
+    ;;
+test)
+    install_missing "${packages[@]}"
+    build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    ctest --test-dir build/release --output-on-failure -j "$jobs"
+    ;;
+sanitize)
+    install_missing "${packages[@]}"
+    build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DMORVA_SANITIZE=ON -DMORVA_BENCH=OFF
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+    ;;
+bench)
+    install_missing "${packages[@]}"
+    build build/bench -DCMAKE_BUILD_TYPE=Release
+    build/bench/tests/bench/morva-bench "${@:2}"
+    ;;
+*)
+    echo "usage: $0 run|test|sanitize|bench" >&2
+    exit 2
+    ;;
+esac
