@@ -1,0 +1,131 @@
+#include "Cp932.h"
+
+#include <array>
+#include <cstdint>
+#include <iconv.h>
+#include <unordered_map>
+
+namespace cp932 {
+namespace {
+
+// The mapping comes from the C library's own converter, asked once for every possible character
+// and kept in tables, so that converting a text costs a lookup per character.
+class Tables {
+public:
+    Tables() {
+        single.fill(kInvalid);
+        for (auto& row : pairs)
+            row.fill(kInvalid);
+        iconv_t toUnicode = iconv_open("UTF-32LE", "CP932");
+        iconv_t fromUnicode = iconv_open("CP932", "UTF-32LE");
+        if (toUnicode == reinterpret_cast<iconv_t>(-1) ||
+            fromUnicode == reinterpret_cast<iconv_t>(-1))
+            return; // without the converter only ASCII is known; the rest is kept as raw bytes
+        for (unsigned b = 0; b < 256; ++b) {
+            if (IsLeadByte(static_cast<unsigned char>(b)))
+                continue;
+            const char in[1] = {static_cast<char>(b)};
+            single[b] = Convert(toUnicode, in, 1);
+            AddEncoding(fromUnicode, single[b]);
+        }
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!IsLeadByte(static_cast<unsigned char>(lead)))
+                continue;
+            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+                const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                char32_t cp = Convert(toUnicode, in, 2);
+                pairs[LeadIndex(lead)][trail] = cp;
+                AddEncoding(fromUnicode, cp);
+            }
+        }
+        // Not a character of its own in the table, but what Japanese input methods type for 0x8160.
+        AddEncoding(fromUnicode, U'\u301C');
+        iconv_close(toUnicode);
+        iconv_close(fromUnicode);
+    }
+
+    static std::size_t LeadIndex(unsigned lead) {
+        return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
+    }
+
+    std::array<char32_t, 256> single;
+    std::array<std::array<char32_t, 256>, 60> pairs;
+    std::unordered_map<char32_t, std::uint16_t> encoding; // code point -> 1 or 2 bytes, high first
+
+private:
+    // The code point that `in` converts to, or kInvalid unless it is exactly one character.
+    static char32_t Convert(iconv_t cd, const char* in, std::size_t inLength) {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in);
+        unsigned char out[8];
+        char* dst = reinterpret_cast<char*>(out);
+        std::size_t srcLeft = inLength, dstLeft = sizeof out;
+        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1) ||
+            srcLeft != 0 || sizeof out - dstLeft != 4)
+            return kInvalid;
+        return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 |
+                                     static_cast<std::uint32_t>(out[3]) << 24);
+    }
+
+    // Records the converter's preferred bytes for `cp`: where several byte pairs decode to the same
+    // character, writing uses the one the converter itself chooses.
+    void AddEncoding(iconv_t cd, char32_t cp) {
+        if (cp == kInvalid || encoding.contains(cp))
+            return;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        unsigned char in[4] = {static_cast<unsigned char>(cp), static_cast<unsigned char>(cp >> 8),
+                               static_cast<unsigned char>(cp >> 16),
+                               static_cast<unsigned char>(cp >> 24)};
+        char* src = reinterpret_cast<char*>(in);
+        unsigned char out[4];
+        char* dst = reinterpret_cast<char*>(out);
+        std::size_t srcLeft = sizeof in, dstLeft = sizeof out;
+        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1))
+            return;
+        std::size_t n = sizeof out - dstLeft;
+        if (n == 1)
+            encoding.emplace(cp, out[0]);
+        else if (n == 2)
+            encoding.emplace(cp, static_cast<std::uint16_t>(out[0] << 8 | out[1]));
+    }
+};
+
+const Tables& GetTables() {
+    static const Tables tables;
+    return tables;
+}
+
+} // namespace
+
+char32_t Decode(std::string_view bytes, std::size_t i, std::size_t& length) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    length = 1;
+    if (b < 0x80)
+        return b;
+    const Tables& t = GetTables();
+    if (!IsLeadByte(b))
+        return t.single[b];
+    if (i + 1 >= bytes.size())
+        return kInvalid;
+    const char32_t cp = t.pairs[Tables::LeadIndex(b)][static_cast<unsigned char>(bytes[i + 1])];
+    if (cp != kInvalid)
+        length = 2;
+    return cp;
+}
+
+bool Encode(char32_t cp, std::string& out) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+        return true;
+    }
+    const Tables& t = GetTables();
+    const auto it = t.encoding.find(cp);
+    if (it == t.encoding.end())
+        return false;
+    if (it->second > 0xFF)
+        out += static_cast<char>(it->second >> 8);
+    out += static_cast<char>(it->second & 0xFF);
+    return true;
+}
+
+} // namespace cp932

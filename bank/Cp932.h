@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The program's one code page 932 codec. Question texts are stored as code page 932 bytes; this is
+// how they become Unicode for display and how typed text becomes bytes again.
+namespace cp932 {
+
+inline constexpr char32_t kInvalid = 0xFFFFFFFF;
+
+// True for a byte that begins a double-byte character (0x81-0x9F, 0xE0-0xFC).
+constexpr bool IsLeadByte(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// Decodes the character that starts at bytes[i] (i < bytes.size()); `length` gets the bytes it
+// took (1 or 2). A byte that begins no valid character gives kInvalid with length 1, so decoding
+// can go on with the next byte.
+char32_t Decode(std::string_view bytes, std::size_t i, std::size_t& length);
+
+// Appends the code page 932 form of `cp` to `out`; false, and nothing appended, when it has none.
+// Conventional forms are accepted: U+301C wave dash, which Japanese input methods on Linux
+// produce, gives 0x81 0x60.
+bool Encode(char32_t cp, std::string& out);
+
+} // namespace cp932
