@@ -1,0 +1,61 @@
+#include "Markup.h"
+
+#include <iterator>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view kLabels[] = {"(a)", "(b)", "(c)", "(d)"};
+constexpr std::size_t kLabelLength = 3;
+
+// One forward walk over the display text. Every change the rendering makes lies at or after the
+// end of the last range, so the displayed text can be written front to back while reading.
+class Renderer {
+public:
+    explicit Renderer(std::string_view display) : m_in(display) {
+        m_out.text.reserve(display.size() + std::size(kLabels) * (kLabelLength - 1));
+    }
+
+    RenderedMarkup Run() && {
+        while (m_out.rangeCount < std::size(kLabels) && CopyUntil('#', '[')) {
+            const bool hash = m_in[m_at++] == '#';
+            const std::size_t first = m_chars;
+            m_out.text += kLabels[m_out.rangeCount];
+            m_chars += kLabelLength;
+            const bool closed = CopyUntil(hash ? ' ' : ']', hash ? ' ' : ']');
+            m_out.ranges[m_out.rangeCount++] = {first, m_chars};
+            if (!closed)
+                break; // the part ran to the end of the text
+            if (!hash)
+                ++m_at; // the closing "]" is not shown
+        }
+        m_out.text.append(m_in.substr(m_at));
+        return std::move(m_out);
+    }
+
+private:
+    // Copies whole characters up to the first single-byte `a` or `b`, which is left unread.
+    // Returns false when the text ran out first.
+    bool CopyUntil(char a, char b) {
+        while (m_at < m_in.size()) {
+            const std::size_t size = Cp932CharSize(m_in, m_at);
+            if (size == 1 && (m_in[m_at] == a || m_in[m_at] == b))
+                return true;
+            m_out.text.append(m_in.substr(m_at, size));
+            m_at += size;
+            ++m_chars;
+        }
+        return false;
+    }
+
+    std::string_view m_in;
+    std::size_t m_at = 0; // byte position in m_in
+    RenderedMarkup m_out;
+    std::size_t m_chars = 0; // characters written to m_out.text
+};
+
+} // namespace
+
+RenderedMarkup RenderMarkup(std::string_view display) {
+    return Renderer(display).Run();
+}
