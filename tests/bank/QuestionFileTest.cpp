@@ -1,0 +1,253 @@
+#include "QuestionFile.h"
+#include "QuestionFields.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals; // "...\0..."s keeps zero bytes
+
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+
+// Both readers must agree on every input; the tables check the one-pass reader through this.
+std::vector<QuestionFields> Read(const std::string& bytes) {
+    const auto fast = FieldsOf(ReadQuestionText(bytes));
+    EXPECT_EQ(fast, FieldsOf(ReadQuestionTextByRecords(bytes)))
+        << "readers differ on " << ::testing::PrintToString(bytes);
+    return fast;
+}
+
+std::string Write(const std::vector<QuestionFields>& questions) {
+    CQuestionList list;
+    AddAll(list, questions);
+    return WriteQuestionText(list);
+}
+
+QuestionFields Empty() {
+    return {"", "", "", "", "", 0, ""};
+}
+
+const std::string kLine = "\"Q\",\"a\",\"b\",\"c\",\"d\",2,\"x\"";
+const QuestionFields kQuestion{"Q", "a", "b", "c", "d", 2, "x"};
+
+struct ReadCase {
+    const char* what;
+    std::string bytes;
+    std::vector<QuestionFields> questions;
+};
+
+TEST(ReadQuestionTextTest, Cases) {
+    const QuestionFields q2{"Q2", "a", "b", "c", "d", 1, "y"};
+    const std::string line2 = "\"Q2\",\"a\",\"b\",\"c\",\"d\",1,\"y\"";
+    const ReadCase cases[] = {
+        {"empty file: one empty question", "", {Empty()}},
+        {"a zero first byte hides the rest", "\0"s + kLine, {Empty()}},
+        {"a one-byte file keeps its byte", "x", {{"x", "", "", "", "", 0, ""}}},
+        {"a lone line feed is the end of an empty line", "\n", {}},
+        {"CR LF line", kLine + "\r\n", {kQuestion}},
+        {"LF line: the comment loses its closing quote", kLine + "\n", {kQuestion}},
+        {"no final line break", kLine, {kQuestion}},
+        {"no final LF after CR", kLine + "\r", {kQuestion}},
+        {"lines in order", kLine + "\r\n" + line2 + "\r\n", {kQuestion, q2}},
+        {"blank CR LF line: text is the CR",
+         kLine + "\r\n\r\n" + line2 + "\r\n",
+         {kQuestion, {"\r", "", "", "", "", 0, ""}, q2}},
+        {"empty line repeats nothing", kLine + "\n\n" + line2 + "\n", {kQuestion, Empty(), q2}},
+        {"two line feeds at the end", kLine + "\n\n", {kQuestion, Empty()}},
+        {"empty first line", "\n" + kLine + "\n", {Empty(), kQuestion}},
+        {"missing fields are empty; the last present keeps quote and CR",
+         "\"Q\",\"a\"\r\n",
+         {{"Q", "a\"\r", "", "", "", 0, ""}}},
+        {"index 7 is kept",
+         "\"Q\",\"a\",\"b\",\"c\",\"d\",7,\"x\"\r\n",
+         {{"Q", "a", "b", "c", "d", 7, "x"}}},
+        {"quoted index",
+         "\"Q\",\"a\",\"b\",\"c\",\"d\",\"3\",\"x\"\r\n",
+         {{"Q", "a", "b", "c", "d", 3, "x"}}},
+        {"index as the last field keeps its quote",
+         "\"Q\",\"a\",\"b\",\"c\",\"d\",\"3\"\r\n",
+         {{"Q", "a", "b", "c", "d", 3, ""}}},
+        {"unquoted last comment keeps its last letter",
+         "\"Q\",\"a\",\"b\",\"c\",\"d\",1,xyz",
+         {{"Q", "a", "b", "c", "d", 1, "xyz"}}},
+        {"no comment: the index keeps its last digit",
+         "\"Q\",\"a\",\"b\",\"c\",\"d\",12",
+         {{"Q", "a", "b", "c", "d", 12, ""}}},
+        {"comment ending in CR, CR LF line",
+         "\"Q\",\"a\",\"b\",\"c\",\"d\",1,\"x\r\"\r\n",
+         {{"Q", "a", "b", "c", "d", 1, "x\r"}}},
+        {"comment ending in CR, LF line",
+         "\"Q\",\"a\",\"b\",\"c\",\"d\",1,\"x\r\"\n",
+         {{"Q", "a", "b", "c", "d", 1, "x\r"}}},
+        {"empty comment, LF line",
+         "\"Q\",\"a\",\"b\",\"c\",\"d\",1,\"\"\n",
+         {{"Q", "a", "b", "c", "d", 1, ""}}},
+        {"fields after the seventh are ignored", kLine + ",\"more\",9\r\n", {kQuestion}},
+        {"commas between quotes belong to the text",
+         "\"a,b\",\"c,\",\"d\",\"e\",\"f\",0,\"g,h\"\r\n",
+         {{"a,b", "c,", "d", "e", "f", 0, "g,h"}}},
+        {"plus before LF continues the record",
+         "\"Q\r+\nR\",\"a\",\"b\",\"c\",\"d\",2,\"x\"\r\n",
+         {{"Q\rR", "a", "b", "c", "d", 2, "x"}}},
+        {"every plus sign vanishes",
+         "\"1+1\",\"a\",\"b\",\"c\",\"d\",2,\"x+\"\r\n",
+         {{"11", "a", "b", "c", "d", 2, "x"}}},
+        {"a comma after a kept line feed does not separate",
+         "Q+\n,R,S\r\n",
+         {{"Q,R", "S\r", "", "", "", 0, ""}}},
+        {"a zero byte ends the text", kLine + "\r\n" + line2 + "\0junk\r\n"s, {kQuestion, q2}},
+        {"double-byte characters pass through",
+         "\"\x82\xa0\x88\x9f\",\"\x82\xa2\",\"b\",\"c\",\"d\",0,\"\x8a\xbf\"\r\n",
+         {{"\x82\xa0\x88\x9f", "\x82\xa2", "b", "c", "d", 0, "\x8a\xbf"}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Read(c.bytes), c.questions) << c.what;
+}
+
+// The index field reads like the C library's atof in the C locale, truncated toward zero and
+// held to 32 bits. (A plus sign never gets this far: the record splitting drops it.)
+TEST(ReadQuestionTextTest, IndexField) {
+    const std::pair<std::string, std::int32_t> cases[] = {
+        {"1", 1},
+        {"2.9", 2},
+        {"-1", -1},
+        {"-2.5", -2},
+        {"", 0},
+        {"abc", 0},
+        {" \t\v\f\r 3", 3},
+        {"3abc", 3},
+        {"5.", 5},
+        {".5", 0},
+        {"-0.9", 0},
+        {".", 0},
+        {"-", 0},
+        {"--1", 0},
+        {"- 1", 0},
+        {"1e1", 10},
+        {"1.5E1", 15},
+        {"25e-1", 2},
+        {"1e", 1},
+        {"1e+", 1},
+        {"1e-", 1},
+        {"0.0000000000001e13", 1},
+        {"00000000000000000000000000003", 3},
+        {"0x1A", 0},
+        {"inf", 0},
+        {"-infinity", 0},
+        {"nan", 0},
+        {"2147483647", kMax},
+        {"2147483648", kMax},
+        {"-2147483648", kMin},
+        {"-2147483649", kMin},
+        {"1e10", kMax},
+        {"-1e10", kMin},
+        {"99999999999999999999999999", kMax},
+        {"1e99999999999999999999", kMax},
+        {"0e99999999999999999999", 0},
+        {"1e-99999999999999999999", 0},
+        {"2147483647.9e0", kMax},
+    };
+    for (const auto& [field, index] : cases) {
+        const auto questions = Read("\"Q\",\"a\",\"b\",\"c\",\"d\"," + field + ",\"x\"\r\n");
+        ASSERT_EQ(questions.size(), 1u) << field;
+        EXPECT_EQ(std::get<5>(questions[0]), index) << ::testing::PrintToString(field);
+    }
+}
+
+TEST(WriteQuestionTextTest, WritersForm) {
+    EXPECT_EQ(Write({}), "");
+    EXPECT_EQ(Write({kQuestion}), kLine + "\r\n");
+    EXPECT_EQ(Write({{"1", "", "", "", "", 0, ""}, {"2", "", "", "", "", -5, ""}, kQuestion}),
+              "\"1\",\"\",\"\",\"\",\"\",0,\"\"\r\n"
+              "\"2\",\"\",\"\",\"\",\"\",-5,\"\"\r\n" +
+                  kLine + "\r\n");
+    EXPECT_EQ(Write({{"", "", "", "", "", kMin, ""}}),
+              "\"\",\"\",\"\",\"\",\"\",-2147483648,\"\"\r\n");
+    // Quotation marks, commas and plus signs are written as they are: the format has no escape.
+    EXPECT_EQ(Write({{"say \"hi\", 1+1", "a", "b", "c", "d", 0, "x"}}),
+              "\"say \"hi\", 1+1\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n");
+}
+
+TEST(WriteQuestionTextTest, LineBreaksInTextsContinueTheRecord) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\r\nb", "a\r+\nb"},     {"a\nb", "a\r+\nb"},          {"\n", "\r+\n"},
+        {"a\r\r\nb", "a\r\r+\nb"}, {"a\n\r\nb", "a\r+\n\r+\nb"}, {"a\rb", "a\rb"},
+    };
+    for (const auto& [text, written] : cases) {
+        EXPECT_EQ(Write({{text, "", "", "", "", 0, ""}}),
+                  "\"" + written + "\",\"\",\"\",\"\",\"\",0,\"\"\r\n")
+            << ::testing::PrintToString(text);
+        EXPECT_EQ(Write({{"", "", "", "", "", 0, text}}),
+                  "\"\",\"\",\"\",\"\",\"\",0,\"" + written + "\"\r\n")
+            << ::testing::PrintToString(text);
+    }
+}
+
+// Texts of random bytes (no '"', '+' or zero byte), rich in line breaks and commas.
+std::string RandomText(std::mt19937& random) {
+    static const std::string special = "\r\n, \x82\xa0";
+    std::string text(random() % 12, ' ');
+    for (auto& c : text) {
+        do
+            c = random() % 2 ? special[random() % special.size()] : static_cast<char>(random());
+        while (c == '"' || c == '+' || c == '\0');
+    }
+    return text;
+}
+
+TEST(QuestionFileRoundTripTest, WhatTheWriterWritesReadsBack) {
+    std::mt19937 random(20240601);
+    const std::int32_t indexes[] = {0, 1, 2, 3, -1, 10, kMax, kMin};
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<QuestionFields> questions(1 + random() % 4);
+        for (auto& q : questions)
+            q = {RandomText(random), RandomText(random), RandomText(random),
+                 RandomText(random), RandomText(random), indexes[random() % std::size(indexes)],
+                 RandomText(random)};
+        std::vector<QuestionFields> expected;
+        for (const auto& q : questions)
+            expected.push_back(AfterRoundTrip(q));
+
+        const std::string crlf = Write(questions);
+        const std::string lf = WithLineFeeds(crlf);
+        const std::pair<const char*, std::string> files[] = {
+            {"CR LF", crlf},
+            {"CR LF, no final line break", crlf.substr(0, crlf.size() - 2)},
+            {"LF", lf},
+            {"LF, no final line break", lf.substr(0, lf.size() - 1)},
+        };
+        for (const auto& [kind, bytes] : files)
+            ASSERT_EQ(Read(bytes), expected) << kind << " file " << ::testing::PrintToString(bytes);
+    }
+}
+
+// Inputs of the bytes that matter to the format, in short runs and structural pieces.
+std::string RandomInput(std::mt19937& random) {
+    static const std::string pieces[] = {
+        ",",    "\"",  "+",   "\n",  "\r",     " ",        "0",        "7",   "-",
+        ".",    "e",   "E",   "x",   "Q",      "\x82\xa0", "\x88\x9f", "\0"s, "\",\"",
+        "\r\n", "+\n", "\",", ",\"", "\"\r\n", "12",       "1e3",      "-2.5"};
+    std::string input;
+    const auto count = random() % 4 == 0 ? random() % 400 : random() % 40;
+    for (unsigned i = 0; i < count; ++i)
+        input += pieces[random() % std::size(pieces)];
+    return input;
+}
+
+TEST(QuestionFileDifferentialTest, OnePassReaderMatchesRecordByRecordLoop) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 20000; ++round) {
+        const std::string input = RandomInput(random);
+        ASSERT_EQ(FieldsOf(ReadQuestionText(input)), FieldsOf(ReadQuestionTextByRecords(input)))
+            << ::testing::PrintToString(input);
+    }
+}
+
+} // namespace
