@@ -1,0 +1,18 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+enum class Underline { Ansi, Underscores };
+
+struct ReportOptions {
+    bool json = false;
+    Underline underline = Underline::Underscores; // how marked parts are shown in plain output
+};
+
+// Shows on `out` how MORVA reads each file, question by question, with its warnings; says on
+// `err` why a file could not be read, and what belongs to no question. Returns the exit status:
+// 2 when a file could not be read, else 1 when there was a warning, else 0.
+int CheckFiles(const std::vector<std::string>& paths, const ReportOptions& options,
+               std::ostream& out, std::ostream& err);

@@ -1,0 +1,71 @@
+// morva-check FILE...: shows how MORVA reads question files and warns about lines that will not
+// come out as their author meant.
+#include "Report.h"
+
+#include <unistd.h>
+
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kHelp = R"(usage: morva-check [--json] FILE...
+
+Shows how MORVA reads each question file (comma-separated, code page 932), question
+by question: number, text, the text as MORVA displays it (marked parts underlined:
+ANSI underline on a terminal, between _ otherwise), the four choices, the correct
+index and the comment, decoded to UTF-8 (bytes that do not decode show as U+FFFD).
+
+Warns, naming the question, about: a line with other than seven fields, a correct
+index outside 0 to 3, a quotation mark inside a text, a plus sign not directly
+before a line feed, bytes that are not valid code page 932, an empty line that
+becomes an empty question, and a zero byte (MORVA ignores the rest of the file).
+
+  --json   one JSON object per line and question, with the keys "number", "text",
+           "choices", "correct", "comment", "warnings", "display" (the displayed
+           text, leading space included) and "underlines" ([first, end] character
+           positions in "display"), and "file" when more than one file is given
+  --help   show this help
+
+Exit status: 0 no warnings, 1 warnings, 2 a file could not be read (the reason is
+on standard error) or the command line is wrong.
+)";
+
+int Usage(std::string_view problem) {
+    std::cerr << "morva-check: " << problem << "\nTry 'morva-check --help'.\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ReportOptions options;
+    std::vector<std::string> paths;
+    bool optionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (optionsEnd || !arg.starts_with("-")) {
+            paths.emplace_back(arg);
+        } else if (arg == "--") {
+            optionsEnd = true;
+        } else if (arg == "--json") {
+            options.json = true;
+        } else if (arg == "--help") {
+            std::cout << kHelp;
+            return std::cout.flush() ? 0 : 2;
+        } else {
+            return Usage("unknown option " + std::string(arg));
+        }
+    }
+    if (paths.empty())
+        return Usage("no file given");
+    options.underline = isatty(STDOUT_FILENO) ? Underline::Ansi : Underline::Underscores;
+
+    const int status = CheckFiles(paths, options, std::cout, std::cerr);
+    if (!std::cout.flush()) {
+        std::cerr << "morva-check: cannot write standard output\n";
+        return 2;
+    }
+    return status;
+}
