@@ -112,7 +112,7 @@ FileCheck CheckQuestionFile(std::string_view bytes) {
     const std::vector<RawRecord> records = RawRecords(text);
     // The reader makes one question of every record.
     for (std::size_t i = 0; i < check.questions.size(); ++i)
-        CheckRecord(records[i], text, *check.questions[i], Warner(check.warnings[i], i + 1));
+        CheckRecord(records.at(i), text, *check.questions[i], Warner(check.warnings[i], i + 1));
 
     if (text.size() < bytes.size()) {
         const std::string what = "a zero byte at offset " + std::to_string(text.size()) +
