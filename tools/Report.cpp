@@ -158,9 +158,8 @@ std::string JsonQuestion(const std::string* path, std::size_t number, const CQue
 
 int CheckFiles(const std::vector<std::string>& paths, const ReportOptions& options,
                std::ostream& out, std::ostream& err) {
-    bool unreadable = false, warned = false;
-    for (std::size_t f = 0; f < paths.size(); ++f) {
-        const std::string& path = paths[f];
+    bool unreadable = false, warned = false, shown = false;
+    for (const std::string& path : paths) {
         std::string bytes, error;
         if (!ReadWholeFile(path, bytes, error)) {
             err << "morva-check: " << error << '\n';
@@ -172,8 +171,9 @@ int CheckFiles(const std::vector<std::string>& paths, const ReportOptions& optio
             err << "morva-check: " << path << ": " << w << '\n';
         warned = warned || !check.fileWarnings.empty();
         if (!options.json)
-            out << (f > 0 ? "\n" : "") << "file " << path << ": " << check.questions.size()
+            out << (shown ? "\n" : "") << "file " << path << ": " << check.questions.size()
                 << (check.questions.size() == 1 ? " question\n" : " questions\n");
+        shown = true;
         for (std::size_t i = 0; i < check.questions.size(); ++i) {
             const CQuestion& q = *check.questions[i];
             const std::vector<std::string>& warnings = check.warnings[i];

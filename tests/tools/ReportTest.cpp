@@ -1,0 +1,138 @@
+#include "Report.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ReportTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = testing::TempDir() + "morva-check-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::string File(const std::string& name, const std::string& bytes) {
+        const std::string path = m_dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    int Run(const std::vector<std::string>& paths, ReportOptions options = {}) {
+        out.str("");
+        err.str("");
+        return CheckFiles(paths, options, out, err);
+    }
+
+    std::string m_dir;
+    std::ostringstream out, err;
+};
+
+TEST_F(ReportTest, ShowsEachQuestionAsMorvaReadsIt) {
+    const std::string path =
+        File("q.csv", "\"She #go there.\",\"goes\",\"went\",\"go\",\"gone\",0,"
+                      "\"Third person.\"\r\n"
+                      "\r\n"
+                      "\"\x82\xA0[\x82\xA2]\",\"a\",\"b\",\"c\",\"d\",4,\"\"\r\n");
+    EXPECT_EQ(Run({path}), 1);
+    EXPECT_EQ(out.str(),
+              "file " + path +
+                  ": 3 questions\n"
+                  "\n"
+                  "question 1\n"
+                  "  text     She #go there.\n"
+                  "  display   She _(a)go_ there.\n"
+                  "  (A)      goes\n"
+                  "  (B)      went\n"
+                  "  (C)      go\n"
+                  "  (D)      gone\n"
+                  "  correct  0 (A)\n"
+                  "  comment  Third person.\n"
+                  "\n"
+                  "question 2\n"
+                  "  text     ␍\n" // a control character is shown, not obeyed
+                  "  display   ␍\n"
+                  "  (A)\n"
+                  "  (B)\n"
+                  "  (C)\n"
+                  "  (D)\n"
+                  "  correct  0 (A)\n"
+                  "  comment\n"
+                  "  warning  question 2: empty line; MORVA makes it a question with empty "
+                  "texts\n"
+                  "\n"
+                  "question 3\n"
+                  "  text     あ[い]\n"
+                  "  display   あ_(a)い_\n"
+                  "  (A)      a\n"
+                  "  (B)      b\n"
+                  "  (C)      c\n"
+                  "  (D)      d\n"
+                  "  correct  4\n"
+                  "  comment\n"
+                  "  warning  question 3: correct index 4 is outside 0 to 3\n");
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(ReportTest, UnderlinesWithAnsiOnATerminal) {
+    const std::string path = File("q.csv", "\"#a b [c]\",\"\",\"\",\"\",\"\",0,\"\"\n");
+    EXPECT_EQ(Run({path}, {.json = false, .underline = Underline::Ansi}), 0);
+    EXPECT_NE(out.str().find("  display   \x1b[4m(a)a\x1b[24m b \x1b[4m(b)c\x1b[24m\n"),
+              std::string::npos)
+        << out.str();
+}
+
+TEST_F(ReportTest, WritesOneJsonObjectPerQuestion) {
+    const std::string one =
+        File("one.csv", "\"\x82\xA0 #x\x1b\",\"a\\\",\"b\tc\",\"\",\"\",1,\"\"\r\n"
+                        "\"\"\"\",\"\",\"\",\"\",\"\",0,\"\"\r\n");
+    EXPECT_EQ(Run({one}, {.json = true}), 1);
+    EXPECT_EQ(out.str(),
+              "{\"number\":1,\"text\":\"あ #x\\u001b\",\"choices\":[\"a\\\\\",\"b\\tc\",\"\",\"\"],"
+              "\"correct\":1,\"comment\":\"\",\"warnings\":[],\"display\":\" あ (a)x\\u001b\","
+              "\"underlines\":[[3,8]]}\n"
+              "{\"number\":2,\"text\":\"\\\"\",\"choices\":[\"\",\"\",\"\",\"\"],\"correct\":0,"
+              "\"comment\":\"\",\"warnings\":[\"question 2: a quotation mark inside a text; the "
+              "format cannot hold one, so texts lose bytes or run together\"],"
+              "\"display\":\" \\\"\",\"underlines\":[]}\n");
+
+    const std::string two = File("two\xFF.csv", "x,a,b,c,d,0,y\n");
+    EXPECT_EQ(Run({two, two}, {.json = true}), 0);
+    const std::string line =
+        "{\"file\":\"" + m_dir +
+        "/two\uFFFD.csv\",\"number\":1,\"text\":\"x\","
+        "\"choices\":[\"a\",\"b\",\"c\",\"d\"],\"correct\":0,\"comment\":\"y\","
+        "\"warnings\":[],\"display\":\" x\",\"underlines\":[]}\n";
+    EXPECT_EQ(out.str(), line + line);
+}
+
+TEST_F(ReportTest, GoesOnAfterAFileThatCannotBeRead) {
+    const std::string good = File("good.csv", "x,a,b,c,d,0,y\n");
+    const std::string missing = m_dir + "/missing.csv";
+    EXPECT_EQ(Run({missing, good, m_dir}), 2);
+    EXPECT_EQ(out.str().rfind("file " + good + ": 1 question\n", 0), 0u) << out.str();
+    const std::string messages = err.str();
+    EXPECT_NE(
+        messages.find("morva-check: cannot open " + missing + ": No such file or directory\n"),
+        std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find(m_dir + ": Is a directory\n"), std::string::npos) << messages;
+}
+
+TEST_F(ReportTest, ReportsWhatBelongsToNoQuestionOnStandardError) {
+    const std::string path = File("z.csv", std::string("\n\0x", 3));
+    EXPECT_EQ(Run({path}, {.json = true}), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), "morva-check: " + path +
+                             ": a zero byte at offset 1; MORVA ignores everything from there on\n");
+}
+
+} // namespace
