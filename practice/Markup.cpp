@@ -37,15 +37,15 @@ private:
     // Copies whole characters up to the first single-byte `a` or `b`, which is left unread.
     // Returns false when the text ran out first.
     bool CopyUntil(char a, char b) {
-        while (m_at < m_in.size()) {
+        const std::size_t from = m_at;
+        for (; m_at < m_in.size(); ++m_chars) {
             const std::size_t size = Cp932CharSize(m_in, m_at);
             if (size == 1 && (m_in[m_at] == a || m_in[m_at] == b))
-                return true;
-            m_out.text.append(m_in.substr(m_at, size));
+                break;
             m_at += size;
-            ++m_chars;
         }
-        return false;
+        m_out.text.append(m_in.substr(from, m_at - from));
+        return m_at < m_in.size();
     }
 
     std::string_view m_in;
