@@ -15,7 +15,8 @@ constexpr std::string_view kHelp = R"(usage: morva-check [--json] FILE...
 Shows how MORVA reads each question file (comma-separated, code page 932), question
 by question: number, text, the text as MORVA displays it (marked parts underlined:
 ANSI underline on a terminal, between _ otherwise), the four choices, the correct
-index and the comment, decoded to UTF-8 (bytes that do not decode show as U+FFFD).
+index and the comment, decoded to UTF-8 (bytes that do not decode show as U+FFFD,
+control characters as symbols: a carriage return as U+240D).
 
 Warns, naming the question, about: a line with other than seven fields, a correct
 index outside 0 to 3, a quotation mark inside a text, a plus sign not directly
