@@ -1,6 +1,5 @@
 #include "Split.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -87,7 +86,7 @@ std::int32_t SplitField(std::string& output, const char* data, std::int32_t leng
     }
     // Each opening quote moves the start by one byte, wherever in the field it stands.
     std::int32_t start = p;
-    std::int32_t end = std::max(length, p);
+    std::int32_t end = length;
     for (; p < length; ++p) {
         if (scanner.Step(p)) {
             end = p > 0 && data[p - 1] == closeQuote ? p - 1 : p;

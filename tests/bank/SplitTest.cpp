@@ -22,6 +22,15 @@ std::string Describe(const SplitCase& c) {
 
 const std::string kBefore = "held before";
 
+template <std::size_t N, typename Split> void Check(const SplitCase (&cases)[N], Split split) {
+    for (const auto& c : cases) {
+        std::string output = kBefore;
+        const auto length = c.length.value_or(static_cast<std::int32_t>(c.data.size()));
+        EXPECT_EQ(split(output, c.data.data(), length, c.n), c.result) << Describe(c);
+        EXPECT_EQ(output, c.output.value_or(kBefore)) << Describe(c);
+    }
+}
+
 // Records with the reader's bytes: separator LF, escape '+'.
 TEST(SplitRecordTest, Examples) {
     const SplitCase cases[] = {
@@ -43,13 +52,9 @@ TEST(SplitRecordTest, Examples) {
         {"ab\ncd", 0, 1, "", -1},
         {"ab\ncd", 1, 0, "", -1},
     };
-    for (const auto& c : cases) {
-        std::string output = kBefore;
-        const auto length = c.length.value_or(static_cast<std::int32_t>(c.data.size()));
-        EXPECT_EQ(SplitRecord(output, c.data.data(), length, c.n, '\n', '+'), c.result)
-            << Describe(c);
-        EXPECT_EQ(output, c.output.value_or(kBefore)) << Describe(c);
-    }
+    Check(cases, [](std::string& output, const char* data, std::int32_t length, std::int32_t n) {
+        return SplitRecord(output, data, length, n, '\n', '+');
+    });
 }
 
 // Fields with the reader's bytes: separator ',', escape LF, both quotes '"'.
@@ -80,13 +85,9 @@ TEST(SplitFieldTest, Examples) {
         {"ab,cd", 0, 1, "", -1},
         {"ab,cd", 1, 0, "", -1},
     };
-    for (const auto& c : cases) {
-        std::string output = kBefore;
-        const auto length = c.length.value_or(static_cast<std::int32_t>(c.data.size()));
-        EXPECT_EQ(SplitField(output, c.data.data(), length, c.n, ',', '\n', '"', '"'), c.result)
-            << Describe(c);
-        EXPECT_EQ(output, c.output.value_or(kBefore)) << Describe(c);
-    }
+    Check(cases, [](std::string& output, const char* data, std::int32_t length, std::int32_t n) {
+        return SplitField(output, data, length, n, ',', '\n', '"', '"');
+    });
 }
 
 TEST(SplitTest, NullDataLeavesTheOutputAlone) {
