@@ -1,6 +1,5 @@
 #include "Split.h"
 
-
 namespace {
 
 bool IsEscaped(const char* data, std::int32_t p, char escape) {
