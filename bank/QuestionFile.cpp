@@ -31,9 +31,10 @@ bool IsSpace(char c) {
 
 // The leading decimal number of the index field, truncated toward zero: white space, a sign,
 // digits, a fraction, an exponent; the rest of the field is ignored. Done by hand because the C
-// library's conversions follow the user's locale and also take hex, "inf" and "nan". The exact
-// decimal value is truncated, so no digit count or exponent can overflow; values outside the
-// 32-bit range saturate.
+// library's conversions follow the user's locale and also take hex, "inf" and "nan". The decimal
+// value itself is truncated, without first rounding it to a double (that differs only for 16 or
+// more significant digits); the exponent is capped and values outside 32 bits saturate, so
+// nothing overflows.
 std::int32_t ParseIndex(std::string_view field) {
     std::size_t p = 0;
     while (p < field.size() && IsSpace(field[p]))
@@ -115,40 +116,33 @@ std::unique_ptr<CQuestion> MakeQuestion(std::string (&fields)[kFieldCount]) {
                                        ParseIndex(fields[5]), fields[6]);
 }
 
-// Copies [begin, end) of `record` into `field` without the line feeds that escaped commas.
-void AssignField(std::string& field, std::string_view record, std::size_t begin, std::size_t end) {
-    field.assign(record.data() + begin, end - begin);
-    if (field.find(kLineFeed) != std::string::npos)
-        std::erase(field, kLineFeed);
-}
-
 // Cuts one record into its seven fields in a single scan, with the same quote rules as
 // SplitField: the fields of a record are the pieces between the counted commas that one walk of
-// the quote state meets, so walking once gives every field that SplitField would.
-void SplitFields(std::string_view record, std::string (&fields)[kFieldCount]) {
+// the quote state meets, so walking once gives every field that SplitField would. Line feeds
+// (kept in the record by a plus sign) escape a comma and are dropped from the fields.
+void SplitFields(std::string_view record, bool hasLineFeeds, std::string (&fields)[kFieldCount]) {
     int k = 0;
+    const auto assign = [&](std::size_t begin, std::size_t end) {
+        std::string& field = fields[k++];
+        field.assign(record.data() + begin, end - begin);
+        if (hasLineFeeds)
+            std::erase(field, kLineFeed);
+    };
     std::size_t start = 0; // moved on by one for every opening quote
-    bool inside = false;
     for (std::size_t p = 0; p < record.size() && k < kFieldCount; ++p) {
         const char c = record[p];
-        if (!inside && c == kQuote) {
-            inside = true;
+        if (c == kQuote) {
+            // Up to the closing quote nothing separates; the closing quote is no comma.
             ++start;
-            continue;
-        }
-        if (inside) {
-            if (c != kQuote)
-                continue;
-            inside = false;
-        }
-        if (c == kComma && !(p > 0 && record[p - 1] == kLineFeed)) {
-            const std::size_t end = p > 0 && record[p - 1] == kQuote ? p - 1 : p;
-            AssignField(fields[k++], record, start, end);
+            for (++p; p < record.size() && record[p] != kQuote; ++p) {
+            }
+        } else if (c == kComma && !(p > 0 && record[p - 1] == kLineFeed)) {
+            assign(start, p > 0 && record[p - 1] == kQuote ? p - 1 : p);
             start = p + 1;
         }
     }
     if (k < kFieldCount)
-        AssignField(fields[k++], record, start, record.size());
+        assign(start, record.size());
     for (; k < kFieldCount; ++k)
         fields[k].clear();
 }
@@ -184,12 +178,14 @@ QuestionVector ReadQuestionText(std::string_view bytes) {
     for (std::size_t start = 0;;) {
         const std::size_t end = RecordEnd(text, start);
         std::string_view record = text.substr(start, end - start);
-        if (record.find(kPlus) != std::string_view::npos) {
+        // Only a plus sign can keep a line feed inside a record.
+        const bool hasPlus = record.find(kPlus) != std::string_view::npos;
+        if (hasPlus) {
             unescaped.assign(record);
             std::erase(unescaped, kPlus);
             record = unescaped;
         }
-        SplitFields(record, fields);
+        SplitFields(record, hasPlus, fields);
         questions.push_back(MakeQuestion(fields));
         if (end == text.size())
             return questions;
