@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Cp932.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
@@ -30,8 +32,7 @@ RenderedMarkup RenderMarkup(std::string_view display);
 // end, or before a byte that cannot follow it, is a character of its own, and the next byte is read
 // afresh: a space or marker after a stray lead byte still counts.
 constexpr std::size_t Cp932CharSize(std::string_view text, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    if (!((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) || i + 1 >= text.size())
+    if (!cp932::IsLeadByte(static_cast<unsigned char>(text[i])) || i + 1 >= text.size())
         return 1;
     const auto trail = static_cast<unsigned char>(text[i + 1]);
     return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFC) ? 2 : 1;
