@@ -1,0 +1,23 @@
+#pragma once
+
+// Resource numbers. The two panes use the same control ids for the same roles.
+
+inline constexpr int IDD_ANSWER_DIALOG = 137;
+
+inline constexpr int IDC_QUESTION = 1002; // the question text (rich edit in the practice pane)
+inline constexpr int IDC_COMMENT = 1004;
+inline constexpr int IDC_NEXT = 1009;   // "NEXT >>"
+inline constexpr int IDC_PREV = 1010;   // "<< PREV"
+inline constexpr int IDC_ACTION = 1011; // the pane's action button: "ANSWER" in the practice pane
+inline constexpr int IDC_QUESTION_GROUP = 1013;
+inline constexpr int IDC_CHOICE_TEXT_A = 1014; // the practice pane's choice texts, A to D
+inline constexpr int IDC_CHOICE_TEXT_B = 1015;
+inline constexpr int IDC_CHOICE_TEXT_C = 1016;
+inline constexpr int IDC_CHOICE_TEXT_D = 1017;
+inline constexpr int IDC_TOTAL = 1018;
+inline constexpr int IDC_NUMBER = 1020;
+inline constexpr int IDC_MOVE = 1021;     // "Move"
+inline constexpr int IDC_CHOICE_A = 1024; // the radio buttons (A) to (D)
+inline constexpr int IDC_CHOICE_B = 1025;
+inline constexpr int IDC_CHOICE_C = 1026;
+inline constexpr int IDC_CHOICE_D = 1027;

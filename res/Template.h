@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// Dialog templates and menus as data: what a window holds, where, and with which style bits.
+// Positions and sizes are in dialog units (a quarter of the font's average character width
+// across, an eighth of its height down); the dialog layer turns them into pixels. Texts are UTF-8.
+
+// Window styles.
+inline constexpr std::uint32_t WS_CHILD = 1u << 0;
+inline constexpr std::uint32_t WS_POPUP = 1u << 1;
+inline constexpr std::uint32_t WS_VISIBLE = 1u << 2;
+inline constexpr std::uint32_t WS_CAPTION = 1u << 3;
+inline constexpr std::uint32_t WS_BORDER = 1u << 4;
+inline constexpr std::uint32_t WS_VSCROLL = 1u << 5;
+inline constexpr std::uint32_t WS_TABSTOP = 1u << 6; // Tab stops here
+inline constexpr std::uint32_t WS_GROUP = 1u << 7;   // begins a group (and ends the one before)
+// Dialog styles.
+inline constexpr std::uint32_t DS_SETFONT = 1u << 8;
+inline constexpr std::uint32_t DS_FIXEDSYS = 1u << 9;
+// Edit styles.
+inline constexpr std::uint32_t ES_AUTOHSCROLL = 1u << 10;
+inline constexpr std::uint32_t ES_MULTILINE = 1u << 11;
+inline constexpr std::uint32_t ES_WANTRETURN = 1u << 12; // Enter makes a new line
+// Button styles.
+inline constexpr std::uint32_t BS_DEFPUSHBUTTON = 1u << 13; // the dialog's default button
+// Static styles.
+inline constexpr std::uint32_t SS_LEFT = 1u << 14;
+
+// Extended styles.
+inline constexpr std::uint32_t WS_EX_RIGHT = 1u << 0; // right-aligned text
+inline constexpr std::uint32_t WS_EX_STATICEDGE = 1u << 1;
+
+// Ids of controls the code never addresses, and of the standard buttons.
+inline constexpr int IDC_STATIC = -1;
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+
+// The kind stands for the control's window class together with its type style.
+enum class ControlKind { Edit, RichEdit, PushButton, AutoRadioButton, GroupBox, Static };
+
+struct ControlTemplate {
+    ControlKind kind;
+    int id;
+    const char* text;
+    int x, y, cx, cy;
+    std::uint32_t style;
+    std::uint32_t exStyle = 0;
+};
+
+// A menu bar: popups of command items. An item with no items of its own is a command.
+struct MenuItemTemplate {
+    const char* text;
+    int id;
+    std::span<const MenuItemTemplate> items = {};
+};
+
+struct MenuTemplate {
+    int id;
+    std::span<const MenuItemTemplate> popups;
+};
+
+struct DialogTemplate {
+    int id;
+    std::uint32_t style;
+    int cx, cy;
+    const char* caption;
+    const char* fontName;
+    int fontPointSize;
+    std::span<const ControlTemplate> controls; // template order, which is also the tab order
+    const MenuTemplate* menu = nullptr;
+};
+
+// The program's dialog template with this id, or null.
+const DialogTemplate* FindDialogTemplate(int id);
