@@ -1,0 +1,397 @@
+#include "Dialog.h"
+
+#include "DataExchange.h"
+#include "DialogUnits.h"
+#include "Menu.h"
+#include "ModalServices.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+
+namespace {
+
+CDialog* g_mainWnd = nullptr;
+
+Qt::ScrollBarPolicy VerticalScrollBar(const ControlTemplate& item) {
+    return (item.style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+}
+
+} // namespace
+
+// The dialog's window: a plain widget for a pane, a QDialog for a top-level window. It passes
+// keys and focus losses of its edits on to its CDialog, and tells it when it goes.
+template <class Base> class DialogHost : public Base {
+public:
+    DialogHost(CDialog& dialog, QWidget* parent) : Base(parent), m_dialog(dialog) {}
+    ~DialogHost() override { m_dialog.WindowGone(); }
+
+    DialogHost(const DialogHost&) = delete;
+    DialogHost& operator=(const DialogHost&) = delete;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!m_dialog.HandleKey(event))
+            Base::keyPressEvent(event);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            // A menu opening or a box of our own coming up is not the user leaving the control.
+            const bool left =
+                reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason &&
+                !(reason == Qt::ActiveWindowFocusReason && ModalServices::IsShowing());
+            if (left)
+                m_dialog.NotifyKillFocus(static_cast<QWidget*>(watched));
+        }
+        return Base::eventFilter(watched, event);
+    }
+
+    CDialog& m_dialog;
+};
+
+// A top-level window: its client area sits below the menu bar, and closing it is IDCANCEL.
+class TopLevelHost final : public DialogHost<QDialog> {
+public:
+    using DialogHost::DialogHost;
+
+    QMenuBar* menuBar = nullptr;
+    int barHeight = 0; // fixed when the window is built, so the client area keeps its size
+    QWidget* client = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QDialog::resizeEvent(event);
+        if (!menuBar)
+            return;
+        menuBar->setGeometry(0, 0, width(), barHeight);
+        client->setGeometry(0, barHeight, width(), height() - barHeight);
+    }
+
+    void reject() override { m_dialog.Notify(Event::Clicked, IDCANCEL); }
+};
+
+CDialog::CDialog(int templateId, CDialog* parent)
+    : m_template(FindDialogTemplate(templateId)), m_parent(parent) {
+    if (!m_template)
+        qFatal("no dialog template %d", templateId);
+}
+
+CDialog::CDialog(const DialogTemplate& dialogTemplate, CDialog* parent)
+    : m_template(&dialogTemplate), m_parent(parent) {}
+
+CDialog::~CDialog() {
+    if (g_mainWnd == this)
+        g_mainWnd = nullptr;
+    delete m_window;
+}
+
+bool CDialog::Create(int templateId, CDialog* parent) {
+    if (templateId != m_template->id)
+        qFatal("dialog %d created from template %d", m_template->id, templateId);
+    CDialog* owner = OwnerFor(parent);
+    if (m_window || ((m_template->style & WS_CHILD) && !owner))
+        return false;
+    BuildWindow(owner);
+    OnInitDialog();
+    if (m_template->style & WS_VISIBLE)
+        m_window->show();
+    return true;
+}
+
+int CDialog::DoModal() {
+    if (m_window || (m_template->style & WS_CHILD))
+        return -1;
+    BuildWindow(OwnerFor(nullptr));
+    OnInitDialog();
+    m_bModal = true;
+    const int result = GetModalServices().RunModal(*this);
+    m_bModal = false;
+    delete m_window;
+    return result;
+}
+
+void CDialog::EndDialog(int result) {
+    if (auto* dialog = qobject_cast<QDialog*>(m_window))
+        dialog->done(result);
+    else if (m_window)
+        m_window->hide();
+}
+
+bool CDialog::DestroyWindow() {
+    if (!m_window)
+        return false;
+    if (m_bModal)
+        EndDialog(-1);
+    else
+        delete m_window;
+    return true;
+}
+
+bool CDialog::UpdateData(bool saveAndValidate) {
+    CDataExchange dx(*this, saveAndValidate);
+    DoDataExchange(dx);
+    return !dx.Failed();
+}
+
+QWidget* CDialog::GetDlgItem(int id) const {
+    for (const Control& control : m_controls)
+        if (control.item->id == id)
+            return control.widget;
+    return nullptr;
+}
+
+void CDialog::SetWindowPos(ZOrder, int x, int y, int cx, int cy, unsigned flags) {
+    if (!m_window)
+        return;
+    m_window->move(x, y);
+    if (!(flags & SWP_NOSIZE))
+        m_window->resize(cx, cy);
+    m_window->raise();
+    if (flags & SWP_SHOWWINDOW)
+        m_window->show();
+    if (flags & SWP_HIDEWINDOW)
+        m_window->hide();
+}
+
+void CDialog::SetWindowText(const QString& text) {
+    if (m_window)
+        m_window->setWindowTitle(text);
+}
+
+QRect CDialog::GetWindowRect() const {
+    if (!m_window)
+        return {};
+    if (m_window->isWindow())
+        return m_window->frameGeometry();
+    return {m_window->mapToGlobal(QPoint(0, 0)), m_window->size()};
+}
+
+QRect CDialog::GetClientRect() const {
+    return m_client ? m_client->rect() : QRect();
+}
+
+void CDialog::MoveWindow(const QRect& rect) {
+    if (!m_window)
+        return;
+    if (!m_window->isWindow()) {
+        m_window->setGeometry(rect);
+        return;
+    }
+    // The window has a fixed size; the frame around it is the window system's.
+    const QSize frame = m_window->frameGeometry().size() - m_window->size();
+    m_window->setFixedSize(rect.size() - frame);
+    m_window->move(rect.topLeft());
+}
+
+void CDialog::MessageBox(const QString& text, const QString& caption) {
+    GetModalServices().MessageBox(m_window ? m_window->window() : nullptr, text,
+                                  caption.isEmpty() ? QCoreApplication::applicationName()
+                                                    : caption);
+}
+
+bool CDialog::OnInitDialog() {
+    UpdateData(false);
+    return true;
+}
+
+void CDialog::DoDataExchange(CDataExchange&) {}
+
+bool CDialog::OnMessage(Event event, int id) {
+    if (event != Event::Clicked)
+        return false;
+    if (id == IDOK)
+        OnOK();
+    else if (id == IDCANCEL)
+        OnCancel();
+    else
+        return false;
+    return true;
+}
+
+void CDialog::OnOK() {
+    if (UpdateData(true))
+        EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
+
+CDialog* CDialog::OwnerFor(CDialog* parent) const {
+    CDialog* owner = parent ? parent : m_parent;
+    if (!owner && g_mainWnd != this)
+        owner = g_mainWnd;
+    return owner && owner->m_window ? owner : nullptr;
+}
+
+void CDialog::BuildWindow(CDialog* owner) {
+    const DialogFont& font = DialogFontFor(*m_template);
+    const QRect size = MapDialogRect(font, 0, 0, m_template->cx, m_template->cy);
+    if (m_template->style & WS_CHILD) {
+        auto* pane = new DialogHost<QWidget>(*this, owner->m_client);
+        pane->setFont(QFontFor(font));
+        pane->hide();
+        pane->resize(size.size());
+        m_window = m_client = pane;
+    } else {
+        auto* window = new TopLevelHost(*this, owner ? owner->m_window->window() : nullptr);
+        window->setWindowTitle(QString::fromUtf8(m_template->caption));
+        window->setFont(QFontFor(font));
+        m_window = m_client = window;
+        if (m_template->menu) {
+            window->client = m_client = new QWidget(window);
+            m_menu = std::make_unique<CMenu>(*m_template->menu, window,
+                                             [this](int id) { Notify(Event::Clicked, id); });
+            window->menuBar = m_menu->MenuBar();
+            window->barHeight = window->menuBar->sizeHint().height();
+        }
+        window->setFixedSize(size.width(), size.height() + window->barHeight);
+    }
+
+    QButtonGroup* radioGroup = nullptr;
+    QWidget* previousTabStop = nullptr;
+    for (const ControlTemplate& item : m_template->controls) {
+        QWidget* widget = BuildControl(item, radioGroup);
+        widget->setGeometry(MapDialogRect(font, item.x, item.y, item.cx, item.cy));
+        m_controls.push_back({&item, widget});
+        if (item.style & WS_TABSTOP) {
+            if (previousTabStop)
+                QWidget::setTabOrder(previousTabStop, widget);
+            previousTabStop = widget;
+        }
+    }
+}
+
+QWidget* CDialog::BuildControl(const ControlTemplate& item, QButtonGroup*& radioGroup) {
+    const QString text = QString::fromUtf8(item.text);
+    if (item.style & WS_GROUP)
+        radioGroup = nullptr;
+    QWidget* widget = nullptr;
+    switch (item.kind) {
+    case ControlKind::Edit:
+        if (item.style & ES_MULTILINE) {
+            if (!(item.style & ES_WANTRETURN))
+                qFatal("control %d: a multi-line edit must take Enter (ES_WANTRETURN)", item.id);
+            auto* edit = new QPlainTextEdit(m_client);
+            edit->setTabChangesFocus(true);
+            edit->setVerticalScrollBarPolicy(VerticalScrollBar(item));
+            widget = edit;
+        } else {
+            auto* edit = new QLineEdit(m_client);
+            edit->setFrame(item.style & WS_BORDER || item.exStyle & WS_EX_STATICEDGE);
+            if (item.exStyle & WS_EX_RIGHT)
+                edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            widget = edit;
+        }
+        widget->installEventFilter(m_window);
+        break;
+    case ControlKind::RichEdit: {
+        // Plain text only: pasting takes the text of the clipboard, never its formatting.
+        auto* edit = new QTextEdit(m_client);
+        edit->setAcceptRichText(false);
+        edit->setTabChangesFocus(true);
+        edit->setVerticalScrollBarPolicy(VerticalScrollBar(item));
+        widget = edit;
+        widget->installEventFilter(m_window);
+        break;
+    }
+    case ControlKind::PushButton: {
+        auto* button = new QPushButton(text, m_client);
+        // Enter is ours to route: Qt's default-button logic would reach across panes.
+        button->setAutoDefault(false);
+        if (item.style & BS_DEFPUSHBUTTON)
+            m_defaultButton = button;
+        QObject::connect(button, &QPushButton::clicked, button,
+                         [this, id = item.id] { Notify(Event::Clicked, id); });
+        widget = button;
+        break;
+    }
+    case ControlKind::AutoRadioButton: {
+        auto* button = new QRadioButton(text, m_client);
+        // Exclusive within its WS_GROUP group, not among all radio buttons of the window.
+        button->setAutoExclusive(false);
+        if (!radioGroup)
+            radioGroup = new QButtonGroup(button);
+        radioGroup->addButton(button);
+        QObject::connect(button, &QRadioButton::clicked, button,
+                         [this, id = item.id] { Notify(Event::Clicked, id); });
+        widget = button;
+        break;
+    }
+    case ControlKind::GroupBox:
+        widget = new QGroupBox(text, m_client);
+        widget->lower(); // a frame behind the controls it surrounds, never above them
+        break;
+    case ControlKind::Static: {
+        auto* label = new QLabel(m_client);
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        widget = label;
+        break;
+    }
+    }
+    const bool takesFocus = item.kind != ControlKind::GroupBox && item.kind != ControlKind::Static;
+    if (takesFocus)
+        widget->setFocusPolicy((item.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+    return widget;
+}
+
+void CDialog::Notify(Event event, int id) {
+    if (m_window)
+        OnMessage(event, id);
+}
+
+void CDialog::NotifyKillFocus(QWidget* control) {
+    for (const Control& c : m_controls)
+        if (c.widget == control)
+            Notify(Event::KillFocus, c.item->id);
+}
+
+bool CDialog::HandleKey(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        if (focused && m_client->isAncestorOf(focused))
+            focused->click();
+        else if (m_defaultButton)
+            m_defaultButton->click();
+        return true;
+    }
+    case Qt::Key_Escape:
+        // A pane never closes or hides itself by a key.
+        if (!(m_template->style & WS_CHILD))
+            Notify(Event::Clicked, IDCANCEL);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CDialog::WindowGone() {
+    m_window = m_client = nullptr;
+    m_defaultButton = nullptr;
+    m_controls.clear();
+    m_menu.reset();
+}
+
+CDialog* AfxGetMainWnd() {
+    return g_mainWnd;
+}
+
+void AfxSetMainWnd(CDialog* dialog) {
+    g_mainWnd = dialog;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Template.h"
+
+#include <functional>
+
+class QMenuBar;
+class QWidget;
+
+// CheckMenuItem flags.
+inline constexpr unsigned MF_BYCOMMAND = 0;
+inline constexpr unsigned MF_UNCHECKED = 0;
+inline constexpr unsigned MF_CHECKED = 1u << 3;
+
+// A window's menu bar, built from its template. Choosing an item calls `onCommand` with its id;
+// check marks change only through CheckMenuItem.
+class CMenu {
+public:
+    CMenu(const MenuTemplate& menu, QWidget* window, std::function<void(int id)> onCommand);
+
+    // The item with command `id` (MF_BYCOMMAND) gets or loses its check mark.
+    void CheckMenuItem(int id, unsigned flags);
+
+    QMenuBar* MenuBar() const { return m_bar; }
+
+private:
+    QMenuBar* m_bar; // owned by the window
+};

@@ -1,0 +1,82 @@
+#include "ModalServices.h"
+
+#include "Dialog.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+class ModalServices::Showing {
+public:
+    Showing() { ++s_depth; }
+    ~Showing() { --s_depth; }
+    Showing(const Showing&) = delete;
+    Showing& operator=(const Showing&) = delete;
+};
+
+void ModalServices::MessageBox(QWidget* owner, const QString& text, const QString& caption) {
+    Showing showing;
+    ShowMessage(owner, text, caption);
+}
+
+std::optional<QString> ModalServices::ChooseFile(QWidget* owner, const FileDialogRequest& request) {
+    Showing showing;
+    return ShowFileDialog(owner, request);
+}
+
+int ModalServices::RunModal(CDialog& dialog) {
+    Showing showing;
+    return ShowDialog(dialog);
+}
+
+namespace {
+
+class QtModalServices final : public ModalServices {
+    void ShowMessage(QWidget* owner, const QString& text, const QString& caption) override {
+        QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, owner);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
+
+    std::optional<QString> ShowFileDialog(QWidget* owner,
+                                          const FileDialogRequest& request) override {
+        // Qt's own dialog, so that it behaves the same on every desktop.
+        QFileDialog dialog(owner, request.title);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setNameFilters(request.filters);
+        if (!request.filters.isEmpty())
+            dialog.selectNameFilter(request.filters.front());
+        const bool open = request.mode == FileDialogRequest::Mode::Open;
+        dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().front();
+    }
+
+    int ShowDialog(CDialog& dialog) override {
+        return static_cast<QDialog*>(dialog.GetSafeHwnd())->exec();
+    }
+};
+
+QtModalServices g_qtServices;
+ModalServices* g_services = &g_qtServices;
+
+} // namespace
+
+ModalServices& GetModalServices() {
+    return *g_services;
+}
+
+ModalServices* SetModalServices(ModalServices* services) {
+    ModalServices* previous = g_services;
+    g_services = services ? services : &g_qtServices;
+    return previous;
+}
+
+void AfxMessageBox(const QString& text) {
+    CDialog* main = AfxGetMainWnd();
+    GetModalServices().MessageBox(main ? main->GetSafeHwnd() : nullptr, text,
+                                  QCoreApplication::applicationName());
+}

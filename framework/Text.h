@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+// Code page 932 byte strings <-> what Qt widgets show. This is the program's one such conversion,
+// and it keeps every byte: a byte that begins no character of the code page shows as a
+// private-use character of its own and turns back into the same byte. A CR LF, a lone CR or a
+// lone LF shows as one line break; a line break becomes CR LF again.
+
+// `positions`, when given, holds ascending byte offsets into `bytes` and gets back, in their place,
+// the index in the result of the character that starts at each (or of the next one, for an offset
+// inside a character or a CR LF).
+QString QStringFromBytes(std::string_view bytes, std::span<std::size_t> positions = {});
+
+// A character that code page 932 cannot hold becomes "?".
+std::string BytesFromQString(const QString& text);
