@@ -1,0 +1,486 @@
+#include "Dialog.h"
+#include "DataExchange.h"
+#include "GuiTest.h"
+#include "Menu.h"
+#include "ScriptedModal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum : int {
+    IDC_FIRST = 100,
+    IDC_SECOND,
+    IDC_NO_TAB,
+    IDC_LINE,
+    IDC_LINES,
+    IDC_RICH,
+    IDC_LABEL,
+    IDC_OTHER,
+    IDC_DEFAULT,
+    IDC_ONE = 110, // radio group 110-112
+    IDC_TWO,
+    IDC_THREE,
+    IDC_FOUR, // radio group 113-114
+    IDC_FIVE,
+};
+
+constexpr ControlTemplate kPaneControls[] = {
+    {ControlKind::Edit, IDC_FIRST, "", 10, 10, 50, 12, WS_BORDER | WS_TABSTOP, WS_EX_RIGHT},
+    {ControlKind::Edit, IDC_SECOND, "", 70, 10, 50, 12, WS_BORDER | WS_TABSTOP},
+    {ControlKind::Edit, IDC_NO_TAB, "", 130, 10, 50, 12, WS_BORDER},
+    {ControlKind::Edit, IDC_LINE, "", 10, 30, 100, 12, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
+    {ControlKind::Edit, IDC_LINES, "", 10, 50, 150, 40,
+     ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP, WS_EX_STATICEDGE},
+    {ControlKind::RichEdit, IDC_RICH, "", 10, 100, 150, 40,
+     ES_MULTILINE | ES_WANTRETURN | WS_TABSTOP, WS_EX_STATICEDGE},
+    {ControlKind::Static, IDC_LABEL, "label", 10, 145, 150, 9, SS_LEFT | WS_GROUP},
+    {ControlKind::PushButton, IDC_OTHER, "Other", 10, 160, 43, 14, WS_TABSTOP},
+    {ControlKind::PushButton, IDC_DEFAULT, "Default", 60, 160, 43, 14,
+     BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {ControlKind::AutoRadioButton, IDC_ONE, "one", 10, 180, 40, 12, WS_GROUP},
+    {ControlKind::AutoRadioButton, IDC_TWO, "two", 50, 180, 40, 12, 0},
+    {ControlKind::AutoRadioButton, IDC_THREE, "three", 90, 180, 40, 12, 0},
+    {ControlKind::AutoRadioButton, IDC_FOUR, "four", 10, 195, 40, 12, WS_GROUP},
+    {ControlKind::AutoRadioButton, IDC_FIVE, "five", 50, 195, 40, 12, 0},
+};
+constexpr DialogTemplate kPane = {
+    9001, WS_CHILD | DS_SETFONT, 200, 215, "", "MS Shell Dlg", 8, kPaneControls,
+};
+
+// A pane that records what its handlers were called for.
+class CTestPane : public CDialog {
+public:
+    CTestPane() : CDialog(kPane) {}
+
+    unsigned m_nFirst = 0, m_nSecond = 0;
+    std::string m_strLine, m_strLines, m_strRich, m_strLabel = "label";
+    int m_nGroupA = 0, m_nGroupB = -1;
+    std::vector<std::string> calls;
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override {
+        DDX_Text(dx, IDC_FIRST, m_nFirst);
+        DDV_MinMaxUInt(dx, m_nFirst, 0, 10000);
+        DDX_Text(dx, IDC_SECOND, m_nSecond);
+        DDV_MinMaxUInt(dx, m_nSecond, 0, 10000);
+        DDX_Text(dx, IDC_LINE, m_strLine);
+        DDX_Text(dx, IDC_LINES, m_strLines);
+        DDX_Text(dx, IDC_RICH, m_strRich);
+        DDX_Text(dx, IDC_LABEL, m_strLabel);
+        DDX_Radio(dx, IDC_ONE, m_nGroupA);
+        DDX_Radio(dx, IDC_FOUR, m_nGroupB);
+    }
+
+    bool OnMessage(Event event, int id) override {
+        static constexpr MessageMapEntry<CTestPane> kMap[] = {
+            ON_BN_CLICKED(IDC_OTHER, &CTestPane::OnOther),
+            ON_BN_CLICKED(IDC_DEFAULT, &CTestPane::OnDefault),
+            ON_EN_KILLFOCUS(IDC_FIRST, &CTestPane::OnLeaveFirst),
+        };
+        return DispatchMessageMap(*this, kMap, event, id) || CDialog::OnMessage(event, id);
+    }
+
+private:
+    void OnOther() { calls.push_back("other"); }
+    void OnDefault() {
+        calls.push_back("default");
+        UpdateData(true);
+    }
+    void OnLeaveFirst() {
+        calls.push_back("leave first");
+        UpdateData(true);
+    }
+};
+
+const QString kNotANumber = u"0 以上の整数を半角数字で入力してください。"_s;
+const QString kOutOfRange = u"0 から 10000 までの整数を入力してください。"_s;
+
+class PaneTest : public ::testing::Test {
+protected:
+    void SetUp() override { host.Show(pane); }
+
+    QWidget* Item(int id) const { return pane.GetDlgItem(id); }
+    QWidget* Focused() const { return QApplication::focusWidget(); }
+    void Type(int id, const QString& text) {
+        auto* edit = qobject_cast<QLineEdit*>(Item(id));
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+
+    ScriptedModal modal;
+    TestHost host;
+    CTestPane pane;
+};
+
+TEST_F(PaneTest, ControlsSitAtTheirTemplatePositionsInTheDialogFont) {
+    EXPECT_EQ(pane.GetSafeHwnd()->geometry(), QRect(10, 30, 300, 349)); // 200 x 215 units
+    // 6 by 13 pixels per 4 by 8 units, corners rounded to the nearest pixel.
+    EXPECT_EQ(Item(IDC_FIRST)->geometry(), QRect(15, 16, 75, 20));
+    EXPECT_EQ(Item(IDC_DEFAULT)->geometry(), QRect(90, 260, 65, 23));
+    EXPECT_EQ(Item(IDC_LABEL)->geometry(), QRect(15, 236, 225, 14));
+    EXPECT_EQ(QFontInfo(Item(IDC_LABEL)->font()).family(), u"Noto Sans CJK JP"_s);
+    EXPECT_EQ(QFontInfo(Item(IDC_LABEL)->font()).pixelSize(), 11);
+}
+
+TEST_F(PaneTest, TabFollowsTemplateOrderOverTabStops) {
+    Item(IDC_FIRST)->setFocus();
+    for (int id : {IDC_SECOND, IDC_LINE, IDC_LINES, IDC_RICH, IDC_OTHER, IDC_DEFAULT, IDC_FIRST}) {
+        QTest::keyClick(Focused(), Qt::Key_Tab);
+        EXPECT_EQ(Focused(), Item(id)) << "after Tab, control " << id;
+    }
+    QTest::keyClick(Focused(), Qt::Key_Backtab);
+    EXPECT_EQ(Focused(), Item(IDC_DEFAULT));
+}
+
+TEST_F(PaneTest, EnterPressesTheFocusedButtonElseTheDefaultOne) {
+    Type(IDC_LINE, u"abc"_s);
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    Item(IDC_OTHER)->setFocus();
+    QTest::keyClick(Focused(), Qt::Key_Enter);
+    Item(IDC_DEFAULT)->setFocus();
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    Item(IDC_TWO)->setFocus();
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    EXPECT_EQ(pane.calls, (std::vector<std::string>{"default", "other", "default", "default"}));
+    EXPECT_EQ(pane.m_strLine, "abc");
+}
+
+TEST_F(PaneTest, EnterInAMultiLineEditMakesANewLine) {
+    for (int id : {IDC_LINES, IDC_RICH}) {
+        Item(id)->setFocus();
+        QTest::keyClicks(Focused(), u"one"_s);
+        QTest::keyClick(Focused(), Qt::Key_Return);
+        QTest::keyClicks(Focused(), u"two"_s);
+        EXPECT_EQ(Shown(Item(id)), u"one\ntwo"_s);
+    }
+    EXPECT_TRUE(pane.calls.empty());
+    pane.UpdateData(true);
+    EXPECT_EQ(pane.m_strLines, "one\r\ntwo");
+    EXPECT_EQ(pane.m_strRich, "one\r\ntwo");
+}
+
+TEST_F(PaneTest, EscInAPaneDoesNothing) {
+    for (int id : {IDC_FIRST, IDC_LINE, IDC_LINES, IDC_RICH, IDC_OTHER, IDC_ONE}) {
+        Item(id)->setFocus();
+        QTest::keyClick(Focused(), Qt::Key_Escape);
+    }
+    EXPECT_TRUE(pane.GetSafeHwnd()->isVisible());
+    EXPECT_TRUE(host.Window()->isVisible());
+    EXPECT_EQ(pane.calls, std::vector<std::string>{"leave first"}); // Tab away from the first
+    EXPECT_TRUE(modal.messages.empty());
+}
+
+TEST_F(PaneTest, LeavingAnEditRunsItsKillFocusHandler) {
+    Type(IDC_FIRST, u"7"_s);
+    QTest::keyClick(Focused(), Qt::Key_Tab);
+    EXPECT_EQ(pane.m_nFirst, 7u);
+    Type(IDC_FIRST, u"8"_s);
+    QTest::mouseClick(Item(IDC_OTHER), Qt::LeftButton);
+    EXPECT_EQ(pane.calls, (std::vector<std::string>{"leave first", "leave first", "other"}));
+    EXPECT_EQ(pane.m_nFirst, 8u);
+}
+
+TEST_F(PaneTest, NumbersReadAsUnsignedDecimalsInRange) {
+    struct Case {
+        QString typed;
+        unsigned value; // m_nFirst afterwards; it was 5
+        const QString* message;
+    };
+    const Case cases[] = {
+        {u"42"_s, 42, nullptr},
+        {u"  42 "_s, 42, nullptr},
+        {u"0"_s, 0, nullptr},
+        {u"10000"_s, 10000, nullptr},
+        {u"10001"_s, 10001, &kOutOfRange},
+        {u"99999999999"_s, 4294967295u, &kOutOfRange},
+        {u""_s, 5, &kNotANumber},
+        {u"abc"_s, 5, &kNotANumber},
+        {u"12x"_s, 5, &kNotANumber},
+        {u"-1"_s, 5, &kNotANumber},
+        {u"+1"_s, 5, &kNotANumber},
+        {u"１２"_s, 5, &kNotANumber}, // full-width digits
+    };
+    for (const Case& c : cases) {
+        pane.m_nFirst = 5;
+        pane.m_strLine = "before";
+        modal.messages.clear();
+        Type(IDC_LINE, u"after"_s);
+        qobject_cast<QLineEdit*>(Item(IDC_FIRST))->setText(c.typed);
+        EXPECT_EQ(pane.UpdateData(true), c.message == nullptr) << c.typed.toStdString();
+        EXPECT_EQ(pane.m_nFirst, c.value) << c.typed.toStdString();
+        if (c.message) {
+            ASSERT_EQ(modal.messages.size(), 1u) << c.typed.toStdString();
+            EXPECT_EQ(modal.messages[0].text, *c.message);
+            EXPECT_EQ(modal.messages[0].caption, QCoreApplication::applicationName());
+            EXPECT_EQ(pane.m_strLine, "before"); // the exchange stopped at the number
+        } else {
+            EXPECT_TRUE(modal.messages.empty());
+            EXPECT_EQ(pane.m_strLine, "after");
+        }
+    }
+}
+
+TEST_F(PaneTest, OneFailingReadGivesOneMessage) {
+    Type(IDC_SECOND, u"also bad"_s);
+    Type(IDC_FIRST, u"bad"_s);
+    // Enter presses the default button, whose handler reads the controls; the box that comes up
+    // takes the focus from the field, and that must not run the field's handler again.
+    QTest::keyClick(Focused(), Qt::Key_Return);
+    EXPECT_EQ(modal.MessageTexts(), std::vector<QString>{kNotANumber});
+    EXPECT_EQ(pane.calls, std::vector<std::string>{"default"});
+    EXPECT_EQ(Focused(), Item(IDC_FIRST)); // back where it was when the box went
+}
+
+TEST_F(PaneTest, ALeavingHandlerWhoseReadFailsShowsOneMessage) {
+    Type(IDC_FIRST, u"bad"_s);
+    QTest::mouseClick(Item(IDC_OTHER), Qt::LeftButton);
+    EXPECT_EQ(modal.MessageTexts(), std::vector<QString>{kNotANumber});
+    EXPECT_EQ(pane.calls, (std::vector<std::string>{"leave first", "other"}));
+}
+
+TEST_F(PaneTest, TextsKeepTheirBytesAndLineBreaksBecomeCrLf) {
+    pane.m_strLine = "\x82\xA0\x82\xA2 \x82"; // あい, a blank, a lone lead byte
+    pane.m_strLines = "a\rb\r\nc\nd";
+    pane.m_strLabel = "<b>x</b> & <img src=y>";
+    pane.UpdateData(false);
+    EXPECT_EQ(Shown(Item(IDC_LINE)), u"あい \uF782"_s);
+    EXPECT_EQ(Shown(Item(IDC_LINES)), u"a\nb\nc\nd"_s);
+    EXPECT_EQ(Shown(Item(IDC_LABEL)), u"<b>x</b> & <img src=y>"_s);
+    EXPECT_EQ(qobject_cast<QLabel*>(Item(IDC_LABEL))->textFormat(), Qt::PlainText);
+    pane.UpdateData(true);
+    EXPECT_EQ(pane.m_strLine, "\x82\xA0\x82\xA2 \x82");
+    EXPECT_EQ(pane.m_strLines, "a\r\nb\r\nc\r\nd");
+    EXPECT_EQ(pane.m_strLabel, "<b>x</b> & <img src=y>");
+}
+
+TEST_F(PaneTest, PastingIntoTheRichEditTakesPlainText) {
+    auto* data = new QMimeData;
+    data->setHtml(u"<b>bold</b><img src=\"x.png\">"_s);
+    data->setText(u"<b>bold</b>"_s);
+    QApplication::clipboard()->setMimeData(data);
+    Item(IDC_RICH)->setFocus();
+    QTest::keyClick(Focused(), Qt::Key_V, Qt::ControlModifier);
+    auto* rich = qobject_cast<QTextEdit*>(Item(IDC_RICH));
+    EXPECT_EQ(rich->toPlainText(), u"<b>bold</b>"_s);
+    const QTextBlock block = rich->document()->firstBlock();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        EXPECT_FALSE(it.fragment().charFormat().isImageFormat());
+        EXPECT_FALSE(it.fragment().charFormat().hasProperty(QTextFormat::FontWeight));
+    }
+}
+
+TEST_F(PaneTest, RadioGroupsAreSeparateAndCanBeCleared) {
+    auto checked = [this](int id) { return qobject_cast<QRadioButton*>(Item(id))->isChecked(); };
+    pane.m_nGroupA = 2;
+    pane.m_nGroupB = -1;
+    pane.UpdateData(false);
+    EXPECT_TRUE(checked(IDC_THREE));
+    EXPECT_FALSE(checked(IDC_FOUR) || checked(IDC_FIVE));
+    QTest::mouseClick(Item(IDC_FIVE), Qt::LeftButton);
+    EXPECT_TRUE(checked(IDC_THREE)); // another group
+    pane.UpdateData(true);
+    EXPECT_EQ(pane.m_nGroupA, 2);
+    EXPECT_EQ(pane.m_nGroupB, 1);
+    pane.m_nGroupA = -1;
+    pane.UpdateData(false);
+    EXPECT_FALSE(checked(IDC_ONE) || checked(IDC_TWO) || checked(IDC_THREE));
+    pane.UpdateData(true);
+    EXPECT_EQ(pane.m_nGroupA, -1);
+}
+
+TEST_F(PaneTest, SetWindowPosShowsAndHidesInPlace) {
+    pane.SetWindowPos(wndTop, 12, 34, 0, 0, SWP_NOSIZE | SWP_HIDEWINDOW);
+    EXPECT_FALSE(pane.GetSafeHwnd()->isVisible());
+    pane.SetWindowPos(wndTop, 10, 30, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    EXPECT_TRUE(pane.GetSafeHwnd()->isVisible());
+    EXPECT_EQ(pane.GetSafeHwnd()->geometry(), QRect(10, 30, 300, 349));
+}
+
+// The real message box: it takes the focus from the failing field, which must not run the
+// field's handler again.
+TEST(RealMessageBox, TakesTheFocusWithoutASecondMessage) {
+    TestHost host;
+    CTestPane pane;
+    host.Show(pane);
+    // Each box is closed once it has taken the activation (or, should it never, after a while).
+    QStringList shown;
+    int ticks = 0, closedInactive = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        const bool active = QApplication::activeWindow() == box;
+        if (!active && ++ticks < 50)
+            return;
+        ticks = 0;
+        closedInactive += active ? 0 : 1;
+        shown << box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    closer.start(10);
+    auto* first = qobject_cast<QLineEdit*>(pane.GetDlgItem(IDC_FIRST));
+    first->setFocus();
+    QTest::keyClicks(first, u"bad"_s);
+    QTest::keyClick(first, Qt::Key_Return);
+    ShowActive(*host.Window()); // a window manager gives the activation back; offscreen does not
+    QTest::mouseClick(pane.GetDlgItem(IDC_OTHER), Qt::LeftButton);
+    EXPECT_EQ(shown, (QStringList{kNotANumber, kNotANumber}));
+    EXPECT_EQ(closedInactive, 0);
+    EXPECT_EQ(pane.calls, (std::vector<std::string>{"default", "leave first", "other"}));
+}
+
+// A top-level window with a menu, OK and Cancel.
+constexpr int ID_ONE = 201, ID_CLOSE = 202;
+constexpr MenuItemTemplate kFileItems[] = {{"一つ目", ID_ONE}, {"閉じる", ID_CLOSE}};
+constexpr MenuItemTemplate kPopups[] = {{"ファイル", 0, kFileItems}};
+constexpr MenuTemplate kMenu = {300, kPopups};
+constexpr ControlTemplate kWindowControls[] = {
+    {ControlKind::Edit, IDC_LINE, "", 7, 7, 100, 12, WS_BORDER | WS_TABSTOP},
+    {ControlKind::PushButton, IDOK, "OK", 7, 30, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {ControlKind::PushButton, IDCANCEL, "Cancel", 60, 30, 50, 14, WS_TABSTOP},
+};
+constexpr DialogTemplate kWindow = {
+    9002, WS_POPUP | WS_CAPTION, 150, 60, "window", "MS Shell Dlg", 8, kWindowControls, &kMenu,
+};
+
+class CTestWindow : public CDialog {
+public:
+    CTestWindow() : CDialog(kWindow) {}
+    std::vector<std::string> calls;
+
+protected:
+    bool OnMessage(Event event, int id) override {
+        static constexpr MessageMapEntry<CTestWindow> kMap[] = {
+            ON_COMMAND(ID_ONE, &CTestWindow::OnOne),
+            ON_COMMAND(ID_CLOSE, &CTestWindow::OnClose),
+        };
+        return DispatchMessageMap(*this, kMap, event, id) || CDialog::OnMessage(event, id);
+    }
+
+private:
+    void OnOne() {
+        calls.push_back("one");
+        GetMenu()->CheckMenuItem(ID_ONE, MF_BYCOMMAND | MF_CHECKED);
+    }
+    void OnClose() { DestroyWindow(); }
+};
+
+// Opens the menu bar's first popup and clicks item `index`, as a user does.
+void ChooseMenuItem(QWidget* window, int index) {
+    auto* bar = window->findChild<QMenuBar*>();
+    QAction* popupAction = bar->actions().front();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(popupAction).center());
+    QMenu* popup = popupAction->menu();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    QAction* item = popup->actions()[index];
+    QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
+}
+
+TEST(TopLevel, MenuItemsRunCommandsAndCarryCheckMarks) {
+    CTestWindow window;
+    window.Create(kWindow.id);
+    ShowActive(*window.GetSafeHwnd());
+    QAction* one = window.GetSafeHwnd()->findChild<QMenuBar*>()->actions()[0]->menu()->actions()[0];
+    EXPECT_FALSE(one->isChecked());
+    ChooseMenuItem(window.GetSafeHwnd(), 0);
+    EXPECT_EQ(window.calls, std::vector<std::string>{"one"});
+    EXPECT_TRUE(one->isChecked());
+    ChooseMenuItem(window.GetSafeHwnd(), 0); // choosing a checked item does not clear it
+    EXPECT_TRUE(one->isChecked());
+    window.GetMenu()->CheckMenuItem(ID_ONE, MF_BYCOMMAND | MF_UNCHECKED);
+    EXPECT_FALSE(one->isChecked());
+}
+
+TEST(TopLevel, ClientAreaLiesBelowTheMenuAndMovesWithTheWindow) {
+    CTestWindow window;
+    window.Create(kWindow.id);
+    ShowActive(*window.GetSafeHwnd());
+    EXPECT_EQ(window.GetClientRect(), QRect(0, 0, 225, 98)); // 150 x 60 units
+    EXPECT_EQ(window.GetDlgItem(IDOK)->mapTo(window.GetSafeHwnd(), QPoint(0, 0)).y(),
+              window.GetSafeHwnd()->findChild<QMenuBar*>()->height() + 49);
+    QRect rect = window.GetWindowRect();
+    rect.setHeight(rect.height() - 30);
+    window.MoveWindow(rect);
+    EXPECT_EQ(window.GetWindowRect(), rect);
+    EXPECT_EQ(window.GetClientRect(), QRect(0, 0, 225, 68));
+}
+
+// DoModal through the Qt services: what ends the run, and what it gives.
+int RunModalAndThen(CTestWindow& window, std::function<void(QWidget*)> act) {
+    QTimer::singleShot(0, [&] {
+        QWidget* w = window.GetSafeHwnd();
+        ShowActive(*w);
+        act(w);
+    });
+    return window.DoModal();
+}
+
+TEST(TopLevel, DoModalEndsByOkEscCloseAndDestroyWindow) {
+    CTestWindow window;
+    EXPECT_EQ(
+        RunModalAndThen(
+            window, [&](QWidget*) { QTest::mouseClick(window.GetDlgItem(IDOK), Qt::LeftButton); }),
+        IDOK);
+    EXPECT_EQ(window.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(RunModalAndThen(
+                  window,
+                  [&](QWidget*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }),
+              IDOK);
+    EXPECT_EQ(RunModalAndThen(
+                  window,
+                  [&](QWidget*) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }),
+              IDCANCEL);
+    EXPECT_EQ(RunModalAndThen(window, [](QWidget* w) { w->close(); }), IDCANCEL);
+    EXPECT_EQ(RunModalAndThen(window, [](QWidget* w) { ChooseMenuItem(w, 1); }), -1);
+    EXPECT_EQ(window.GetSafeHwnd(), nullptr);
+}
+
+TEST(TopLevel, TheScriptedDoubleRunsModalDialogsAsTold) {
+    ScriptedModal modal;
+    CTestWindow window;
+    modal.AnswerDialog(
+        [](CDialog& dialog) { QTest::keyClick(dialog.GetDlgItem(IDC_LINE), Qt::Key_Escape); });
+    EXPECT_EQ(window.DoModal(), IDCANCEL);
+    EXPECT_EQ(modal.dialogs, std::vector<int>{kWindow.id});
+}
+
+TEST(TopLevel, MessageBoxesAreCaptionedWithTheApplicationName) {
+    ScriptedModal modal;
+    CTestWindow window;
+    window.Create(kWindow.id);
+    window.MessageBox(u"one"_s);
+    window.MessageBox(u"two"_s, u"caption"_s);
+    AfxMessageBox(u"three"_s);
+    ASSERT_EQ(modal.messages.size(), 3u);
+    EXPECT_EQ(modal.messages[0].caption, QCoreApplication::applicationName());
+    EXPECT_EQ(modal.messages[1].caption, u"caption"_s);
+    EXPECT_EQ(modal.messages[2].caption, QCoreApplication::applicationName());
+    EXPECT_EQ(modal.MessageTexts(), (std::vector<QString>{u"one"_s, u"two"_s, u"three"_s}));
+}
+
+} // namespace
