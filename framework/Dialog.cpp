@@ -264,7 +264,13 @@ void CDialog::BuildWindow(CDialog* owner) {
     QWidget* previousTabStop = nullptr;
     for (const ControlTemplate& item : m_template->controls) {
         QWidget* widget = BuildControl(item, radioGroup);
-        widget->setGeometry(MapDialogRect(font, item.x, item.y, item.cx, item.cy));
+        QRect rect = MapDialogRect(font, item.x, item.y, item.cx, item.cy);
+        // The drawn font's line is taller than the template's; a static text gets the whole line,
+        // centred where the template puts it, so that no stroke of its text is cut off.
+        if (const int grow = widget->fontMetrics().height() - rect.height();
+            item.kind == ControlKind::Static && grow > 0)
+            rect.adjust(0, -grow / 2, 0, grow - grow / 2);
+        widget->setGeometry(rect);
         m_controls.push_back({&item, widget});
         if (item.style & WS_TABSTOP) {
             if (previousTabStop)

@@ -141,7 +141,8 @@ TEST_F(PaneTest, ControlsSitAtTheirTemplatePositionsInTheDialogFont) {
     // 6 by 13 pixels per 4 by 8 units, corners rounded to the nearest pixel.
     EXPECT_EQ(Item(IDC_FIRST)->geometry(), QRect(15, 16, 75, 20));
     EXPECT_EQ(Item(IDC_DEFAULT)->geometry(), QRect(90, 260, 65, 23));
-    EXPECT_EQ(Item(IDC_LABEL)->geometry(), QRect(15, 236, 225, 14));
+    // A static text is as high as the font's line (16), centred on its place (236, 14 high).
+    EXPECT_EQ(Item(IDC_LABEL)->geometry(), QRect(15, 235, 225, 16));
     EXPECT_EQ(QFontInfo(Item(IDC_LABEL)->font()).family(), u"Noto Sans CJK JP"_s);
     EXPECT_EQ(QFontInfo(Item(IDC_LABEL)->font()).pixelSize(), 11);
 }
