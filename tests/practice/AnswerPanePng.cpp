@@ -1,0 +1,36 @@
+// Writes a picture of the practice pane showing a question with markers and Japanese text:
+//   answer-pane-png OUT.png
+#include "AnswerDlg.h"
+
+#include "GuiTest.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QWidget>
+
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUT.png\n", argv[0]);
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    CQuestionList questions;
+    questions.Add(std::make_unique<CQuestion>(
+        Sjis("If it #rains tomorrow, [we will stay] at home. （明日雨が降れば、家にいます。）"),
+        "rains", "will rain", "rained", "raining", 0,
+        Sjis("時や条件を表す副詞節では、未来のことも現在形で表します。\r\n"
+             "「明日雨が降れば」は If it rains tomorrow です。")));
+    questions.Add(std::make_unique<CQuestion>("x", "", "", "", "", 0, ""));
+    TestHost host;
+    CAnswerDlg pane(questions);
+    host.Show(pane);
+    pane.ShowQuestion(0);
+    QApplication::processEvents();
+    return pane.GetSafeHwnd()->grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+}
