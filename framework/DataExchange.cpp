@@ -2,6 +2,7 @@
 
 #include "Dialog.h"
 #include "ModalServices.h"
+#include "RichEdit.h"
 #include "Text.h"
 
 #include <QAbstractButton>
@@ -33,7 +34,7 @@ void SetControlText(QWidget* control, const QString& text) {
     else if (auto* lines = qobject_cast<QPlainTextEdit*>(control))
         lines->setPlainText(text);
     else if (auto* rich = qobject_cast<QTextEdit*>(control))
-        rich->setPlainText(text);
+        SetRichEditText(*rich, text);
     else if (auto* label = qobject_cast<QLabel*>(control))
         label->setText(text);
     else

@@ -23,8 +23,10 @@ namespace {
 
 CDialog* g_mainWnd = nullptr;
 
+// A WS_VSCROLL bar is always there, greyed while there is nothing to scroll, as in an edit
+// control; a bar that came and went would also lay the whole text out twice on each change.
 Qt::ScrollBarPolicy VerticalScrollBar(const ControlTemplate& item) {
-    return (item.style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    return (item.style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
 }
 
 } // namespace

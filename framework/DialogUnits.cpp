@@ -29,6 +29,9 @@ const DialogFont& DialogFontFor(const DialogTemplate& dialogTemplate) {
 QFont QFontFor(const DialogFont& font) {
     QFont qfont(QString::fromLatin1(font.family));
     qfont.setPixelSize(font.pixelSize);
+    // No kerning or ligatures for scripts that read well without them: laying out a long
+    // question then takes a third of the time.
+    qfont.setStyleStrategy(QFont::PreferNoShaping);
     return qfont;
 }
 

@@ -2,20 +2,26 @@
 
 #include "Text.h"
 
-#include <QTextCursor>
+#include <QScrollBar>
 #include <QTextEdit>
 
 #include <vector>
 
-void SetUnderlinedText(QTextEdit& box, std::string_view text,
-                       std::span<const ByteRange> underlined) {
+void SetRichEditText(QTextEdit& box, const QString& text) {
+    box.document()->setPlainText(text);
+    box.verticalScrollBar()->setValue(0);
+    box.horizontalScrollBar()->setValue(0);
+}
+
+void SetUnderlinedText(QTextEdit& box, std::string_view text, std::span<const ByteRange> underlined) {
     std::vector<std::size_t> positions;
     positions.reserve(underlined.size() * 2);
     for (const ByteRange& range : underlined) {
         positions.push_back(range.first);
         positions.push_back(range.end);
     }
-    box.setPlainText(QStringFromBytes(text, positions));
+    const DeferredLayout once(box);
+    SetRichEditText(box, QStringFromBytes(text, positions));
     QTextCharFormat underline;
     underline.setFontUnderline(true);
     QTextCursor cursor(box.document());
@@ -24,4 +30,12 @@ void SetUnderlinedText(QTextEdit& box, std::string_view text,
         cursor.setPosition(static_cast<int>(positions[i + 1]), QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(underline);
     }
+}
+
+DeferredLayout::DeferredLayout(QTextEdit& box) : m_edit(box.document()) {
+    m_edit.beginEditBlock();
+}
+
+DeferredLayout::~DeferredLayout() {
+    m_edit.endEditBlock();
 }

@@ -1,16 +1,37 @@
 #pragma once
 
+#include <QTextCursor>
+
 #include <cstddef>
 #include <span>
 #include <string_view>
 
+class QString;
 class QTextEdit;
 
 struct ByteRange {
     std::size_t first, end; // byte offsets, end excluded
 };
 
-// Puts code page 932 `text` into the box in one pass: everything in the box's default format, the
-// ranges (ascending) with an underline added. The caret is left at the start.
-void SetUnderlinedText(QTextEdit& box, std::string_view text,
-                       std::span<const ByteRange> underlined);
+// Replaces the box's text, all of it in the default format, and shows its start. (The box's own
+// setPlainText would give the new text the format at the caret, an underline if the user had
+// clicked into an underlined part.)
+void SetRichEditText(QTextEdit& box, const QString& text);
+
+// Puts code page 932 `text` into the box: everything in the default format, the ranges
+// (ascending) with an underline added.
+void SetUnderlinedText(QTextEdit& box, std::string_view text, std::span<const ByteRange> underlined);
+
+// While it lives, what is written into the box is laid out once, when it goes, instead of after
+// every change: the text is laid out whole each time, which is most of the cost of showing it.
+class DeferredLayout {
+public:
+    explicit DeferredLayout(QTextEdit& box);
+    ~DeferredLayout();
+
+    DeferredLayout(const DeferredLayout&) = delete;
+    DeferredLayout& operator=(const DeferredLayout&) = delete;
+
+private:
+    QTextCursor m_edit;
+};

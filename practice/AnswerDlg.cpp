@@ -63,8 +63,10 @@ bool CAnswerDlg::OnMessage(Event event, int id) {
 void CAnswerDlg::ShowQuestion(unsigned index) {
     const std::size_t count = m_questions.GetCount();
     m_strTotal = std::to_string(count);
+    // The display text starts with one space. (Assigned as a character: g++ 12 at -O3 warns
+    // wrongly about overlapping copies when a one-character literal is assigned.)
+    m_strQuestion.assign(1, ' ');
     if (count == 0) {
-        m_strQuestion = " ";
         m_strChoiceA.clear();
         m_strChoiceB.clear();
         m_strChoiceC.clear();
@@ -76,20 +78,21 @@ void CAnswerDlg::ShowQuestion(unsigned index) {
     }
     m_nIndex = index;
     const CQuestion& question = *m_questions[index];
-    m_strQuestion = " " + question.m_strText;
+    m_strQuestion += question.m_strText;
     m_strChoiceA = question.m_strChoice[0];
     m_strChoiceB = question.m_strChoice[1];
     m_strChoiceC = question.m_strChoice[2];
     m_strChoiceD = question.m_strChoice[3];
     m_strComment = question.m_strComment;
     m_nNumber = index + 1;
-    UpdateData(false);
 
+    auto& box = *static_cast<QTextEdit*>(GetDlgItem(IDC_QUESTION));
+    const DeferredLayout once(box); // the text below replaces the one the exchange writes
+    UpdateData(false);
     // Writing the text again has taken the last question's underlines away.
     const RenderedMarkup rendered = RenderMarkup(m_strQuestion);
     const std::array<ByteRange, 4> ranges = ByteRanges(rendered);
-    SetUnderlinedText(*static_cast<QTextEdit*>(GetDlgItem(IDC_QUESTION)), rendered.text,
-                      std::span(ranges.data(), rendered.rangeCount));
+    SetUnderlinedText(box, rendered.text, std::span(ranges.data(), rendered.rangeCount));
 }
 
 bool CAnswerDlg::OnInitDialog() {

@@ -56,8 +56,10 @@ std::optional<QString> ScriptedModal::ShowFileDialog(QWidget*, const FileDialogR
     fileDialogs.push_back(request);
     if (m_files.empty())
         return std::nullopt;
-    std::optional<QString> answer = std::move(m_files.front());
+    const QString answer = m_files.front();
     m_files.pop_front();
+    if (answer.isNull())
+        return std::nullopt;
     return answer;
 }
 

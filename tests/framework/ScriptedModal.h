@@ -31,7 +31,9 @@ public:
     std::vector<QString> MessageTexts() const;
 
     // The answer of the next file dialog: a path, or nothing for Cancel. Unscripted: Cancel.
-    void AnswerFileDialog(std::optional<QString> path) { m_files.push_back(std::move(path)); }
+    void AnswerFileDialog(const std::optional<QString>& path) {
+        m_files.push_back(path.value_or(QString()));
+    }
     // What the user does in the next modal dialog, shown and active while `act` runs; DoModal
     // gives what the dialog was ended with. Unscripted: nothing, and the result is 0.
     void AnswerDialog(std::function<void(CDialog&)> act) { m_acts.push_back(std::move(act)); }
@@ -43,6 +45,6 @@ private:
     int ShowDialog(CDialog& dialog) override;
 
     ModalServices* m_previous;
-    std::deque<std::optional<QString>> m_files;
+    std::deque<QString> m_files; // a null string for Cancel
     std::deque<std::function<void(CDialog&)>> m_acts;
 };

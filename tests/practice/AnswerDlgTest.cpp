@@ -234,10 +234,17 @@ TEST_F(AnswerPaneTest, MarkedPartsAreUnderlinedAfresh) {
     const std::vector<std::pair<int, int>> runs = {{4, 9}, {10, 18}, {25, 30}, {31, 39}};
     EXPECT_EQ(Question(), u" 私は (a)毎日 (b)学校へ行く。 コーヒー (c)is (d)good."_s);
     EXPECT_EQ(UnderlinedRuns(Item(IDC_QUESTION)), runs);
+    // The user clicks into the underlined "毎日" and types; the next question takes nothing of it.
+    auto* box = qobject_cast<QTextEdit*>(Item(IDC_QUESTION));
+    QTextCursor inside(box->document());
+    inside.setPosition(8);
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->cursorRect(inside).center());
+    QTest::keyClicks(box, u"x"_s);
     Click(IDC_NEXT);
     EXPECT_EQ(Question(), u" plain"_s);
     EXPECT_TRUE(UnderlinedRuns(Item(IDC_QUESTION)).empty());
     Click(IDC_PREV);
+    EXPECT_EQ(Question(), u" 私は (a)毎日 (b)学校へ行く。 コーヒー (c)is (d)good."_s);
     EXPECT_EQ(UnderlinedRuns(Item(IDC_QUESTION)), runs);
     // Nothing but the underline is set, and only on the ranges.
     const QTextBlock block = qobject_cast<QTextEdit*>(Item(IDC_QUESTION))->document()->firstBlock();
