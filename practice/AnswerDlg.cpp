@@ -63,10 +63,8 @@ bool CAnswerDlg::OnMessage(Event event, int id) {
 void CAnswerDlg::ShowQuestion(unsigned index) {
     const std::size_t count = m_questions.GetCount();
     m_strTotal = std::to_string(count);
-    // The display text starts with one space. (Assigned as a character: g++ 12 at -O3 warns
-    // wrongly about overlapping copies when a one-character literal is assigned.)
-    m_strQuestion.assign(1, ' ');
     if (count == 0) {
+        m_strQuestion = " ";
         m_strChoiceA.clear();
         m_strChoiceB.clear();
         m_strChoiceC.clear();
@@ -78,7 +76,7 @@ void CAnswerDlg::ShowQuestion(unsigned index) {
     }
     m_nIndex = index;
     const CQuestion& question = *m_questions[index];
-    m_strQuestion += question.m_strText;
+    m_strQuestion = " " + question.m_strText;
     m_strChoiceA = question.m_strChoice[0];
     m_strChoiceB = question.m_strChoice[1];
     m_strChoiceC = question.m_strChoice[2];
