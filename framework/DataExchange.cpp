@@ -14,8 +14,6 @@
 
 #include <limits>
 
-namespace {
-
 QString ControlText(QWidget* control) {
     if (auto* edit = qobject_cast<QLineEdit*>(control))
         return edit->text();
@@ -27,6 +25,8 @@ QString ControlText(QWidget* control) {
         return label->text();
     qFatal("no text exchange with a %s", control->metaObject()->className());
 }
+
+namespace {
 
 void SetControlText(QWidget* control, const QString& text) {
     if (auto* line = qobject_cast<QLineEdit*>(control))

@@ -27,6 +27,9 @@ private:
     bool m_bFailed = false;
 };
 
+// The whole text of an edit, rich edit or static control, as it shows it.
+QString ControlText(QWidget* control);
+
 // The whole text of an edit, rich edit or static control as code page 932 bytes.
 void DDX_Text(CDataExchange& dx, int id, std::string& value);
 // The text as an unsigned decimal number (blanks around it allowed). Anything else shows a message

@@ -16,6 +16,20 @@ bool DecodesAlone(unsigned char byte) {
     return cp932::Decode(std::string_view(&c, 1), 0, length) != cp932::kInvalid;
 }
 
+// Appends the bytes of one character; false, and nothing appended, when it has none.
+bool AppendBytes(char32_t cp, std::string& out) {
+    if (cp == U'\n') {
+        out += "\r\n";
+        return true;
+    }
+    if (cp >= kRawByteBase + 0x80 && cp <= kRawByteBase + 0xFF &&
+        !DecodesAlone(static_cast<unsigned char>(cp - kRawByteBase))) {
+        out += static_cast<char>(cp - kRawByteBase);
+        return true;
+    }
+    return cp932::Encode(cp, out);
+}
+
 } // namespace
 
 QString QStringFromBytes(std::string_view bytes, std::span<std::size_t> positions) {
@@ -49,15 +63,13 @@ QString QStringFromBytes(std::string_view bytes, std::span<std::size_t> position
 std::string BytesFromQString(const QString& text) {
     std::string out;
     out.reserve(static_cast<std::size_t>(text.size()));
-    for (const char32_t cp : text.toUcs4()) {
-        if (cp == U'\n') {
-            out += "\r\n";
-        } else if (cp >= kRawByteBase + 0x80 && cp <= kRawByteBase + 0xFF &&
-                   !DecodesAlone(static_cast<unsigned char>(cp - kRawByteBase))) {
-            out += static_cast<char>(cp - kRawByteBase);
-        } else if (!cp932::Encode(cp, out)) {
+    for (const char32_t cp : text.toUcs4())
+        if (!AppendBytes(cp, out))
             out += '?';
-        }
-    }
     return out;
+}
+
+bool HasBytes(char32_t cp) {
+    std::string bytes;
+    return AppendBytes(cp, bytes);
 }

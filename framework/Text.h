@@ -19,3 +19,7 @@ QString QStringFromBytes(std::string_view bytes, std::span<std::size_t> position
 
 // A character that code page 932 cannot hold becomes "?".
 std::string BytesFromQString(const QString& text);
+
+// False for a character that BytesFromQString turns into "?", so that a caller can refuse text
+// before any of it is lost.
+bool HasBytes(char32_t cp);
