@@ -1,9 +1,10 @@
 #include "Template.h"
 
 extern const DialogTemplate kAnswerDialog;
+extern const DialogTemplate kEditDialog;
 
 const DialogTemplate* FindDialogTemplate(int id) {
-    static const DialogTemplate* const kAll[] = {&kAnswerDialog};
+    static const DialogTemplate* const kAll[] = {&kAnswerDialog, &kEditDialog};
     for (const DialogTemplate* t : kAll)
         if (t->id == id)
             return t;

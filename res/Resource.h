@@ -3,12 +3,14 @@
 // Resource numbers. The two panes use the same control ids for the same roles.
 
 inline constexpr int IDD_ANSWER_DIALOG = 137;
+inline constexpr int IDD_EDIT_DIALOG = 138;
 
 inline constexpr int IDC_QUESTION = 1002; // the question text (rich edit in the practice pane)
 inline constexpr int IDC_COMMENT = 1004;
 inline constexpr int IDC_NEXT = 1009;   // "NEXT >>"
 inline constexpr int IDC_PREV = 1010;   // "<< PREV"
 inline constexpr int IDC_ACTION = 1011; // the pane's action button: "ANSWER" in the practice pane
+inline constexpr int IDC_CLEAR = 1012;  // "Clear" in the editor pane
 inline constexpr int IDC_QUESTION_GROUP = 1013;
 inline constexpr int IDC_CHOICE_TEXT_A = 1014; // the practice pane's choice texts, A to D
 inline constexpr int IDC_CHOICE_TEXT_B = 1015;
@@ -21,3 +23,8 @@ inline constexpr int IDC_CHOICE_A = 1024; // the radio buttons (A) to (D)
 inline constexpr int IDC_CHOICE_B = 1025;
 inline constexpr int IDC_CHOICE_C = 1026;
 inline constexpr int IDC_CHOICE_D = 1027;
+inline constexpr int IDC_QUESTION_EDIT = 1028; // the editor pane's question text
+inline constexpr int IDC_CHOICE_EDIT_A = 1030; // the editor pane's choice texts, A to D
+inline constexpr int IDC_CHOICE_EDIT_B = 1031;
+inline constexpr int IDC_CHOICE_EDIT_C = 1032;
+inline constexpr int IDC_CHOICE_EDIT_D = 1033;
