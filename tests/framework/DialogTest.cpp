@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -482,6 +485,38 @@ TEST(TopLevel, MessageBoxesAreCaptionedWithTheApplicationName) {
     EXPECT_EQ(modal.messages[1].caption, u"caption"_s);
     EXPECT_EQ(modal.messages[2].caption, QCoreApplication::applicationName());
     EXPECT_EQ(modal.MessageTexts(), (std::vector<QString>{u"one"_s, u"two"_s, u"three"_s}));
+}
+
+// The Qt file dialog gets the request's settings and gives the chosen path.
+TEST(RealFileDialog, TakesTheRequestsSettings) {
+    QTemporaryDir folder;
+    const QString existing = folder.filePath(u"questions.csv"_s);
+    QFile(existing).open(QIODevice::WriteOnly);
+    const QStringList filters = {u"CSV(*.csv)"_s, u"すべてのファイル(*.*)"_s};
+    for (const auto mode : {FileDialogRequest::Mode::Open, FileDialogRequest::Mode::Save}) {
+        const bool open = mode == FileDialogRequest::Mode::Open;
+        QTimer chooser;
+        QObject::connect(&chooser, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            chooser.stop();
+            EXPECT_EQ(dialog->windowTitle(), u"ファイルを選択"_s);
+            EXPECT_EQ(dialog->nameFilters(), filters);
+            EXPECT_EQ(dialog->selectedNameFilter(), filters[0]);
+            EXPECT_EQ(dialog->defaultSuffix(), u""_s);
+            EXPECT_EQ(dialog->fileMode(), open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+            EXPECT_EQ(dialog->acceptMode(),
+                      open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+            EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+            dialog->selectFile(open ? existing : folder.filePath(u"new.csv"_s));
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+        chooser.start(10);
+        const std::optional<QString> chosen =
+            GetModalServices().ChooseFile(nullptr, {mode, u"ファイルを選択"_s, filters});
+        EXPECT_EQ(chosen, open ? existing : folder.filePath(u"new.csv"_s));
+    }
 }
 
 } // namespace
