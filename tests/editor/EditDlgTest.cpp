@@ -1,0 +1,457 @@
+#include "EditDlg.h"
+
+#include "GuiTest.h"
+#include "QuestionFile.h"
+#include "ScriptedModal.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kNotANumber = u"0 以上の整数を半角数字で入力してください。"_s;
+const QString kOutOfRange = u"0 から 10000 までの整数を入力してください。"_s;
+// U+301C wave dash, as Japanese input methods give it, is stored in the code page's own form.
+const std::string kWaveDash = "\x81\x60";
+
+constexpr int kChoiceButtons[] = {IDC_CHOICE_A, IDC_CHOICE_B, IDC_CHOICE_C, IDC_CHOICE_D};
+// The form's texts in tab order: question, choices (A) to (D), comment.
+constexpr int kTextFields[] = {IDC_QUESTION_EDIT, IDC_CHOICE_EDIT_A, IDC_CHOICE_EDIT_B,
+                               IDC_CHOICE_EDIT_C, IDC_CHOICE_EDIT_D, IDC_COMMENT};
+
+using Form = std::array<QString, 6>;
+
+// A question's texts as the form shows them, in the order of kTextFields.
+Form FormOf(const std::string& n) {
+    const QString s = QString::fromStdString(n);
+    return {u"question "_s + s, u"a"_s + s, u"b"_s + s, u"c"_s + s, u"d"_s + s, u"comment "_s + s};
+}
+
+// The editor pane in a test window, driven as a user drives it.
+class EditPaneTest : public ::testing::Test {
+protected:
+    void SetUp() override { host.Show(pane); }
+
+    // Questions "question 1", "a1" ... "comment 1", ..., question i with correct choice i % 4;
+    // then shown from the first, as the main window does after Open.
+    void Load(int count) {
+        for (int i = 1; i <= count; ++i) {
+            const std::string n = std::to_string(i);
+            questions.Add(std::make_unique<CQuestion>("question " + n, "a" + n, "b" + n, "c" + n,
+                                                      "d" + n, i % 4, "comment " + n));
+        }
+        pane.ShowQuestion(0);
+    }
+
+    QWidget* Item(int id) const { return pane.GetDlgItem(id); }
+    QString Number() const { return Shown(Item(IDC_NUMBER)); }
+    QString Total() const { return Shown(Item(IDC_TOTAL)); }
+    Form Texts() const {
+        Form form;
+        for (std::size_t i = 0; i < form.size(); ++i)
+            form[i] = Shown(Item(kTextFields[i]));
+        return form;
+    }
+    // Which of (A) to (D) is checked, -1 for none.
+    int Checked() const {
+        for (int i = 0; i < 4; ++i)
+            if (qobject_cast<QRadioButton*>(Item(kChoiceButtons[i]))->isChecked())
+                return i;
+        return -1;
+    }
+
+    void Click(int id) { QTest::mouseClick(Item(id), Qt::LeftButton); }
+    void Check(int choice) { Click(kChoiceButtons[choice]); }
+    void Key(int id, Qt::Key key) { QTest::keyClick(Item(id), key); }
+    // Clicks into the field and types over all it holds: ASCII on the keyboard, each "\n" a press
+    // of Enter, everything else committed by an input method, as Japanese input is.
+    void Type(int id, const QString& text) {
+        QWidget* field = Item(id);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        for (qsizetype i = 0; i < text.size();) {
+            if (text[i] == u'\n') {
+                QTest::keyClick(field, Qt::Key_Return);
+                ++i;
+                continue;
+            }
+            const bool ascii = text[i].unicode() < 0x80;
+            qsizetype end = i;
+            while (end < text.size() && text[end] != u'\n' && (text[end].unicode() < 0x80) == ascii)
+                ++end;
+            const QString run = text.mid(i, end - i);
+            if (ascii) {
+                QTest::keyClicks(field, run);
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(run);
+                QApplication::sendEvent(field, &commit);
+            }
+            i = end;
+        }
+    }
+    // Clicks into the field and pastes `text` over all it holds.
+    void Paste(int id, const QString& text) {
+        QApplication::clipboard()->setText(text);
+        QWidget* field = Item(id);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    }
+    void TypeForm(const Form& form) {
+        for (std::size_t i = 0; i < form.size(); ++i)
+            Type(kTextFields[i], form[i]);
+    }
+
+    // The list's questions, as pointers: a question that is replaced or changed shows here.
+    std::vector<const CQuestion*> Stored() const {
+        std::vector<const CQuestion*> stored;
+        for (const auto& question : questions)
+            stored.push_back(question.get());
+        return stored;
+    }
+
+    ScriptedModal modal;
+    CQuestionList questions;
+    TestHost host;
+    CEditDlg pane{questions};
+};
+
+void ExpectQuestion(const CQuestion& q, const std::array<std::string, 6>& texts, int correct) {
+    EXPECT_EQ(q.m_strText, texts[0]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(q.m_strChoice[i], texts[i + 1]) << "choice " << i;
+    EXPECT_EQ(q.m_strComment, texts[5]);
+    EXPECT_EQ(q.m_nCorrect, correct);
+}
+
+TEST_F(EditPaneTest, StartsEmpty) {
+    EXPECT_EQ(Texts(), Form{});
+    EXPECT_EQ(Checked(), 0);
+    EXPECT_EQ(Number(), u"0"_s);
+    EXPECT_EQ(Total(), u"0"_s);
+    Type(IDC_QUESTION_EDIT, u"typed"_s);
+    for (int id : {IDC_NEXT, IDC_PREV})
+        Click(id);
+    EXPECT_EQ(Shown(Item(IDC_QUESTION_EDIT)), u"typed"_s);
+    EXPECT_EQ(Number(), u"0"_s);
+    EXPECT_TRUE(questions.IsEmpty());
+    EXPECT_TRUE(modal.messages.empty());
+}
+
+TEST_F(EditPaneTest, IsTemplate138) {
+    EXPECT_EQ(pane.GetSafeHwnd()->size(), QSize(509, 557)); // 339 by 343 units
+    const std::pair<int, QString> texts[] = {
+        {IDC_ACTION, u"NEW"_s},      {IDC_PREV, u"<< PREV"_s},
+        {IDC_NEXT, u"NEXT >>"_s},    {IDC_MOVE, u"Move"_s},
+        {IDC_CLEAR, u"Clear"_s},     {IDC_CHOICE_A, u" (A)："_s},
+        {IDC_CHOICE_B, u" (B)："_s}, {IDC_CHOICE_C, u" (C)："_s},
+        {IDC_CHOICE_D, u" (D)："_s}, {IDC_QUESTION_GROUP, u"Question:"_s},
+    };
+    for (const auto& [id, text] : texts)
+        EXPECT_EQ(Shown(Item(id)), text) << id;
+    // Each correct-choice button stands left of its choice, on the same row.
+    for (int i = 0; i < 4; ++i) {
+        const QRect button = Item(kChoiceButtons[i])->geometry();
+        const QRect edit = Item(kTextFields[i + 1])->geometry();
+        EXPECT_EQ(button.top(), edit.top()) << i;
+        EXPECT_EQ(button.right() + 1, edit.left()) << i;
+    }
+    // Tab goes round the fields and buttons in template order, past the radio buttons.
+    Item(IDC_NUMBER)->setFocus();
+    for (int id : {IDC_QUESTION_EDIT, IDC_CHOICE_EDIT_A, IDC_CHOICE_EDIT_B, IDC_CHOICE_EDIT_C,
+                   IDC_CHOICE_EDIT_D, IDC_COMMENT, IDC_ACTION, IDC_PREV, IDC_NEXT, IDC_MOVE,
+                   IDC_CLEAR, IDC_NUMBER}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), Item(id)) << "after Tab, control " << id;
+    }
+}
+
+TEST_F(EditPaneTest, NewOnAnEmptyListShowsOneOfOne) {
+    Check(2);
+    Click(IDC_ACTION);
+    ASSERT_EQ(questions.GetCount(), 1u);
+    ExpectQuestion(*questions[0], {}, 2);
+    EXPECT_EQ(Number(), u"1"_s);
+    EXPECT_EQ(Total(), u"1"_s);
+    EXPECT_EQ(Checked(), 2);
+    EXPECT_TRUE(modal.messages.empty());
+}
+
+TEST_F(EditPaneTest, NewAppendsAtTheEndWhicheverQuestionIsShown) {
+    Load(5);
+    const std::vector<const CQuestion*> before = Stored();
+    Click(IDC_NEXT);
+    ASSERT_EQ(Number(), u"2"_s);
+    TypeForm(FormOf("new"));
+    Check(3);
+    Click(IDC_ACTION);
+    ASSERT_EQ(questions.GetCount(), 6u);
+    ExpectQuestion(*questions[5], {"question new", "anew", "bnew", "cnew", "dnew", "comment new"},
+                   3);
+    EXPECT_EQ(Number(), u"6"_s);
+    EXPECT_EQ(Total(), u"6"_s);
+    EXPECT_EQ(Texts(), FormOf("new"));
+    const std::vector<const CQuestion*> after = Stored();
+    EXPECT_EQ(std::vector(after.begin(), after.begin() + 5), before);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(questions[i]->m_strText, "question " + std::to_string(i + 1));
+}
+
+TEST_F(EditPaneTest, NextAndPrevAtTheEndsLeaveTheTypedTextsAlone) {
+    Load(3);
+    Type(IDC_CHOICE_EDIT_B, u"typed"_s);
+    Click(IDC_PREV);
+    EXPECT_EQ(Shown(Item(IDC_CHOICE_EDIT_B)), u"typed"_s);
+    Click(IDC_NEXT);
+    Click(IDC_NEXT);
+    ASSERT_EQ(Number(), u"3"_s);
+    Type(IDC_COMMENT, u"typed\nlines"_s);
+    Click(IDC_NEXT);
+    EXPECT_EQ(Shown(Item(IDC_COMMENT)), u"typed\nlines"_s);
+    EXPECT_EQ(Number(), u"3"_s);
+}
+
+TEST_F(EditPaneTest, SteppingAwayAndBackShowsTheStoredTexts) {
+    Load(3);
+    const std::vector<const CQuestion*> before = Stored();
+    TypeForm(FormOf("typed"));
+    Click(IDC_NEXT);
+    EXPECT_EQ(Texts(), FormOf("2"));
+    Click(IDC_PREV);
+    EXPECT_EQ(Texts(), FormOf("1"));
+    EXPECT_EQ(Stored(), before);
+    EXPECT_EQ(questions[0]->m_strText, "question 1");
+}
+
+// The buttons show the choice last read from the form, never the stored correct choice.
+TEST_F(EditPaneTest, TheCheckedButtonIsTheFormsNotTheQuestions) {
+    Load(3); // correct choices 1, 2, 3
+    Check(0);
+    Click(IDC_NEXT);
+    EXPECT_EQ(Checked(), 0);
+    Check(2);
+    Click(IDC_MOVE); // reads the form
+    EXPECT_EQ(Checked(), 2);
+    Click(IDC_NEXT);
+    EXPECT_EQ(Checked(), 2);
+    Check(3); // not read: stepping brings back the choice read last
+    Click(IDC_PREV);
+    EXPECT_EQ(Checked(), 2);
+}
+
+TEST_F(EditPaneTest, MoveTakesTheTypedNumber) {
+    Load(5);
+    struct Case {
+        QString typed;
+        QString shown; // the number field afterwards
+        std::vector<QString> messages;
+    };
+    const Case cases[] = {
+        {u"3"_s, u"3"_s, {}},
+        {u"0"_s, u"0"_s, {}},                // nothing is shown: question 3's texts stay
+        {u"9"_s, u"5"_s, {}},                // above the total: the last question
+        {u"10001"_s, u"5"_s, {kOutOfRange}}, // the range message, then the last question
+        {u"2"_s, u"2"_s, {}},                //
+        {u"x2"_s, u"2"_s, {kNotANumber}},    // the number before is shown again
+    };
+    for (const Case& c : cases) {
+        modal.messages.clear();
+        Type(IDC_NUMBER, c.typed);
+        Click(IDC_MOVE); // the field loses the focus first, and that moves already
+        EXPECT_EQ(Number(), c.shown) << c.typed.toStdString();
+        EXPECT_EQ(Texts(), FormOf(c.shown == u"0"_s ? "3" : c.shown.toStdString()));
+        EXPECT_EQ(modal.MessageTexts(), c.messages) << c.typed.toStdString();
+    }
+    EXPECT_EQ(questions.GetCount(), 5u);
+}
+
+TEST_F(EditPaneTest, ClearEmptiesTheTextsAndNothingElse) {
+    Load(3);
+    Click(IDC_NEXT);
+    Check(2); // checked since the form was last read: Clear unchecks it again
+    Click(IDC_CLEAR);
+    EXPECT_EQ(Texts(), Form{});
+    EXPECT_EQ(Number(), u"2"_s);
+    EXPECT_EQ(Total(), u"3"_s);
+    EXPECT_EQ(Checked(), 0);
+    EXPECT_EQ(questions.GetCount(), 3u);
+    Click(IDC_NEXT); // still at question 2
+    EXPECT_EQ(Texts(), FormOf("3"));
+}
+
+// Leaving the number field shows the question typed there before "NEW" reads the form.
+TEST_F(EditPaneTest, NewRightAfterTypingANumberAppendsACopyOfThatQuestion) {
+    Load(5);
+    Type(IDC_NUMBER, u"4"_s);
+    Click(IDC_ACTION);
+    ASSERT_EQ(questions.GetCount(), 6u);
+    ExpectQuestion(*questions[5], {"question 4", "a4", "b4", "c4", "d4", "comment 4"}, 0);
+    EXPECT_EQ(Number(), u"6"_s);
+    EXPECT_EQ(Total(), u"6"_s);
+}
+
+TEST_F(EditPaneTest, EnterMakesALineInTheTextAndTheComment) {
+    Type(IDC_QUESTION_EDIT, u"line 1\nline 2"_s);
+    Type(IDC_COMMENT, u"because\n\nof this\n"_s);
+    Click(IDC_ACTION);
+    ASSERT_EQ(questions.GetCount(), 1u);
+    EXPECT_EQ(questions[0]->m_strText, "line 1\r\nline 2");
+    EXPECT_EQ(questions[0]->m_strComment, "because\r\n\r\nof this\r\n");
+    EXPECT_EQ(Shown(Item(IDC_COMMENT)), u"because\n\nof this\n"_s);
+}
+
+TEST_F(EditPaneTest, EnterInTheNumberOrAChoicePressesMove) {
+    Load(3);
+    Click(IDC_NEXT);
+    Type(IDC_CHOICE_EDIT_B, u"typed"_s);
+    Key(IDC_CHOICE_EDIT_B, Qt::Key_Return); // "Move": question 2 is shown again
+    EXPECT_EQ(Shown(Item(IDC_CHOICE_EDIT_B)), u"b2"_s);
+    Type(IDC_NUMBER, u"3"_s);
+    Key(IDC_NUMBER, Qt::Key_Return);
+    EXPECT_EQ(Number(), u"3"_s);
+    EXPECT_EQ(Texts(), FormOf("3"));
+    EXPECT_TRUE(modal.messages.empty());
+}
+
+TEST_F(EditPaneTest, NewRefusesWhatTheFileCannotCarryAndKeepsTheForm) {
+    Load(2);
+    struct Case {
+        int field;
+        QString text;
+        bool paste; // typed, or pasted from another program
+        QString message;
+    };
+    const QString notAdded = u"問題は追加していません。"_s;
+    const Case cases[] = {
+        {IDC_QUESTION_EDIT, u"He said \"yes\"."_s, false,
+         u"問題文に半角の二重引用符「\"」が入っています。問題ファイルではこの記号が項目の区切りに"
+         u"なるため、保存すると問題が崩れます。全角の「“」「”」に置き換えてください。"_s +
+             notAdded},
+        {IDC_CHOICE_EDIT_B, u"1+1"_s, false,
+         u"選択肢 (B)に半角のプラス記号「+」が入っています。この記号は問題ファイルを読み込むとき"
+         u"に消えてしまいます。全角の「＋」に置き換えてください。"_s +
+             notAdded},
+        {IDC_CHOICE_EDIT_D, u"한국"_s, false,
+         u"選択肢 (D)に、問題ファイルに保存できない文字「한」(U+D55C)が入っています。別の文字に"
+         u"置き換えてください。"_s +
+             notAdded},
+        {IDC_COMMENT, u"いいね\n😀"_s, false,
+         u"解説に、問題ファイルに保存できない文字「😀」(U+1F600)が入っています。別の文字に置き"
+         u"換えてください。"_s +
+             notAdded},
+        {IDC_CHOICE_EDIT_A, u"a"_s + QChar(0) + u"b"_s, true,
+         u"選択肢 (A)に、問題ファイルに保存できない文字 U+0000 が入っています。別の文字に置き"
+         u"換えてください。"_s +
+             notAdded},
+    };
+    for (const Case& c : cases) {
+        modal.messages.clear();
+        TypeForm(FormOf("typed"));
+        if (c.paste)
+            Paste(c.field, c.text);
+        else
+            Type(c.field, c.text);
+        Check(3);
+        const Form typed = Texts();
+        ASSERT_EQ(Shown(Item(c.field)), c.text);
+        Click(IDC_ACTION);
+        EXPECT_EQ(modal.MessageTexts(), std::vector<QString>{c.message}) << c.field;
+        EXPECT_EQ(questions.GetCount(), 2u);
+        EXPECT_EQ(Texts(), typed);
+        EXPECT_EQ(Checked(), 3);
+        EXPECT_EQ(Number(), u"1"_s);
+    }
+}
+
+// Only the first character the file cannot carry is named, in the fields' tab order.
+TEST_F(EditPaneTest, OneMessageForSeveralProblems) {
+    Type(IDC_COMMENT, u"\"c\""_s);
+    Type(IDC_CHOICE_EDIT_A, u"a+b\"c"_s);
+    Click(IDC_ACTION);
+    ASSERT_EQ(modal.messages.size(), 1u);
+    EXPECT_TRUE(modal.messages[0].text.startsWith(u"選択肢 (A)に半角のプラス記号"_s));
+    EXPECT_EQ(modal.messages[0].caption, QCoreApplication::applicationName());
+}
+
+TEST_F(EditPaneTest, NewStoresTypedTextInCodePage932) {
+    Type(IDC_QUESTION_EDIT, u"5〜10人"_s);
+    Type(IDC_CHOICE_EDIT_A, u"“quoted” ＋ full-width"_s);
+    Click(IDC_ACTION);
+    ASSERT_EQ(questions.GetCount(), 1u);
+    EXPECT_TRUE(modal.messages.empty());
+    EXPECT_EQ(questions[0]->m_strText, "5" + kWaveDash + "10" + Sjis("人"));
+    EXPECT_EQ(questions[0]->m_strChoice[0], Sjis("“quoted” ＋ full-width"));
+}
+
+// With more than 10000 questions every read of a higher number brings the range message, and
+// "NEW" still appends.
+TEST_F(EditPaneTest, NewStillAppendsAboveQuestion10000) {
+    Load(10001);
+    pane.ShowQuestion(10000);
+    ASSERT_EQ(Number(), u"10001"_s);
+    TypeForm(FormOf("new")); // read before the number fails
+    Click(IDC_ACTION);
+    EXPECT_EQ(modal.MessageTexts(), std::vector<QString>{kOutOfRange});
+    ASSERT_EQ(questions.GetCount(), 10002u);
+    ExpectQuestion(*questions[10001],
+                   {"question new", "anew", "bnew", "cnew", "dnew", "comment new"}, 0);
+    EXPECT_EQ(Number(), u"10002"_s);
+    EXPECT_EQ(Total(), u"10002"_s);
+}
+
+// Typed questions written by the writer and read by the reader come back, line breaks as lone
+// carriage returns, and show in the form as they were typed.
+TEST_F(EditPaneTest, TypedQuestionsComeBackThroughTheFile) {
+    const Form lines = {u"He went,\nand then\n\nhe came back."_s,
+                        u"so"_s,
+                        u"if, then"_s,
+                        u"that"_s,
+                        u"which"_s,
+                        u"First line\nsecond line\n"_s};
+    const Form japanese = {
+        u"私は #毎日 [学校へ行く]。"_s, u"まず"_s, u"次に"_s, u"最後に"_s, u"〜から"_s,
+        u"解説：「毎日」は副詞です。"_s};
+    TypeForm(lines);
+    Check(1);
+    Click(IDC_ACTION);
+    TypeForm(japanese);
+    Check(3);
+    Click(IDC_ACTION);
+    ASSERT_TRUE(modal.messages.empty());
+
+    const QuestionVector read = ReadQuestionText(WriteQuestionText(questions));
+    ASSERT_EQ(read.size(), 2u);
+    ExpectQuestion(*read[0],
+                   {"He went,\rand then\r\rhe came back.", "so", "if, then", "that", "which",
+                    "First line\rsecond line\r"},
+                   1);
+    ExpectQuestion(*read[1],
+                   {Sjis("私は #毎日 [学校へ行く]。"), Sjis("まず"), Sjis("次に"), Sjis("最後に"),
+                    kWaveDash + Sjis("から"), Sjis("解説：「毎日」は副詞です。")},
+                   3);
+
+    questions.ClearQuestions();
+    for (const auto& question : read)
+        questions.Add(std::make_unique<CQuestion>(
+            question->m_strText, question->m_strChoice[0], question->m_strChoice[1],
+            question->m_strChoice[2], question->m_strChoice[3], question->m_nCorrect,
+            question->m_strComment));
+    pane.ShowQuestion(0);
+    EXPECT_EQ(Texts(), lines);
+}
+
+} // namespace

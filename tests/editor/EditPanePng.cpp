@@ -1,0 +1,38 @@
+// Writes a picture of the editor pane with a question filled in:
+//   edit-pane-png OUT.png
+#include "EditDlg.h"
+
+#include "GuiTest.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QWidget>
+
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUT.png\n", argv[0]);
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    CQuestionList questions;
+    questions.Add(std::make_unique<CQuestion>("x", "", "", "", "", 0, ""));
+    questions.Add(std::make_unique<CQuestion>(
+        Sjis("If it #rains tomorrow, [we will stay] at home.\r\n（明日雨が降れば、家にいます。）"),
+        "rains", "will rain", "rained", "raining", 0,
+        Sjis("時や条件を表す副詞節では、未来のことも現在形で表します。\r\n"
+             "「明日雨が降れば」は If it rains tomorrow です。")));
+    TestHost host;
+    CEditDlg pane(questions);
+    host.Show(pane);
+    pane.ShowQuestion(1);
+    qobject_cast<QRadioButton*>(pane.GetDlgItem(IDC_CHOICE_C))->click();
+    QApplication::processEvents();
+    return pane.GetSafeHwnd()->grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+}
