@@ -304,6 +304,17 @@ TEST_F(EditPaneTest, NewRightAfterTypingANumberAppendsACopyOfThatQuestion) {
     EXPECT_EQ(Total(), u"6"_s);
 }
 
+// A stored byte that begins no character of the code page is shown as a stand-in, which "NEW"
+// takes back as the same byte instead of refusing it.
+TEST_F(EditPaneTest, NewKeepsStoredBytesThatDoNotDecode) {
+    questions.Add(std::make_unique<CQuestion>("odd \xFD byte", "\xA0", "", "", "", 0, ""));
+    pane.ShowQuestion(0);
+    Click(IDC_ACTION);
+    EXPECT_TRUE(modal.messages.empty());
+    ASSERT_EQ(questions.GetCount(), 2u);
+    ExpectQuestion(*questions[1], {"odd \xFD byte", "\xA0", "", "", "", ""}, 0);
+}
+
 TEST_F(EditPaneTest, EnterMakesALineInTheTextAndTheComment) {
     Type(IDC_QUESTION_EDIT, u"line 1\nline 2"_s);
     Type(IDC_COMMENT, u"because\n\nof this\n"_s);
