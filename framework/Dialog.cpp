@@ -2,8 +2,10 @@
 
 #include "DataExchange.h"
 #include "DialogUnits.h"
+#include "LoadResource.h"
 #include "Menu.h"
 #include "ModalServices.h"
+#include "SystemMenu.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <QWindow>
 
 namespace {
 
@@ -72,13 +75,18 @@ public:
     int barHeight = 0; // fixed when the window is built, so the client area keeps its size
     QWidget* client = nullptr;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QDialog::resizeEvent(event);
+    // Also when the window is built, so that the client area has its size before it is shown.
+    void LayOutBars() {
         if (!menuBar)
             return;
         menuBar->setGeometry(0, 0, width(), barHeight);
         client->setGeometry(0, barHeight, width(), height() - barHeight);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QDialog::resizeEvent(event);
+        LayOutBars();
     }
 
     void reject() override { m_dialog.Notify(Event::Clicked, IDCANCEL); }
@@ -231,6 +239,13 @@ void CDialog::OnCancel() {
     EndDialog(IDCANCEL);
 }
 
+void CDialog::OnSysCommand(unsigned id, long) {
+    if (id == SC_CLOSE)
+        Notify(Event::Clicked, IDCANCEL);
+    else if (id == SC_MOVE && m_window->windowHandle())
+        m_window->windowHandle()->startSystemMove();
+}
+
 CDialog* CDialog::OwnerFor(CDialog* parent) const {
     CDialog* owner = parent ? parent : m_parent;
     if (!owner && g_mainWnd != this)
@@ -260,6 +275,10 @@ void CDialog::BuildWindow(CDialog* owner) {
             window->barHeight = window->menuBar->sizeHint().height();
         }
         window->setFixedSize(size.width(), size.height() + window->barHeight);
+        window->LayOutBars();
+        if (m_template->style & WS_SYSMENU)
+            m_sysMenu =
+                std::make_unique<CSystemMenu>(window, [this](unsigned id) { OnSysCommand(id, 0); });
     }
 
     QButtonGroup* radioGroup = nullptr;
@@ -270,8 +289,11 @@ void CDialog::BuildWindow(CDialog* owner) {
         // The drawn font's line is taller than the template's; a static text gets the whole line,
         // centred where the template puts it, so that no stroke of its text is cut off.
         if (const int grow = widget->fontMetrics().height() - rect.height();
-            item.kind == ControlKind::Static && grow > 0)
+            item.kind == ControlKind::Static && !(item.style & SS_ICON) && grow > 0)
             rect.adjust(0, -grow / 2, 0, grow - grow / 2);
+        // An icon keeps its own size, centred on its template place.
+        if (item.style & SS_ICON)
+            rect = {rect.topLeft() + IconOrigin(rect.size(), kIconSize), kIconSize};
         widget->setGeometry(rect);
         m_controls.push_back({&item, widget});
         if (item.style & WS_TABSTOP) {
@@ -345,7 +367,10 @@ QWidget* CDialog::BuildControl(const ControlTemplate& item, QButtonGroup*& radio
     case ControlKind::Static: {
         auto* label = new QLabel(m_client);
         label->setTextFormat(Qt::PlainText);
-        label->setText(text);
+        if (item.style & SS_ICON)
+            label->setPixmap(LoadIcon(text.toInt()).pixmap(kIconSize));
+        else
+            label->setText(text);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         widget = label;
         break;
@@ -394,6 +419,7 @@ void CDialog::WindowGone() {
     m_defaultButton = nullptr;
     m_controls.clear();
     m_menu.reset();
+    m_sysMenu.reset();
 }
 
 CDialog* AfxGetMainWnd() {

@@ -11,6 +11,7 @@
 
 class CDataExchange;
 class CMenu;
+class CSystemMenu;
 class QKeyEvent;
 class QPushButton;
 class QWidget;
@@ -78,6 +79,12 @@ public:
     CMenu* GetMenu() const { return m_menu.get(); }
     // Owned by this dialog; no caption means the application's name.
     void MessageBox(const QString& text, const QString& caption = {});
+    // A top-level WS_SYSMENU window's system menu, or null.
+    CSystemMenu* GetSystemMenu() const { return m_sysMenu.get(); }
+    // Where child windows and bars go: the client area, below a menu bar.
+    QWidget* GetClientArea() const { return m_client; }
+    // Command `id` to the message map, as a menu item gives it; a toolbar button sends its own so.
+    void SendCommand(int id) { Notify(Event::Clicked, id); }
 
 protected:
     // The base writes the members into the controls.
@@ -89,6 +96,9 @@ protected:
     // Reads the controls and, when they pass, ends the dialog with IDOK.
     virtual void OnOK();
     virtual void OnCancel();
+    // A system menu item was chosen. The base closes the window for SC_CLOSE (as IDCANCEL) and
+    // lets the window system move it for SC_MOVE.
+    virtual void OnSysCommand(unsigned id, long lParam);
 
 private:
     template <class> friend class DialogHost;
@@ -116,6 +126,7 @@ private:
     QPushButton* m_defaultButton = nullptr;
     std::vector<Control> m_controls;
     std::unique_ptr<CMenu> m_menu;
+    std::unique_ptr<CSystemMenu> m_sysMenu;
     bool m_bModal = false; // inside DoModal's run
 };
 

@@ -8,6 +8,10 @@ namespace {
 // proportions: 339 by 343 units are 509 by 557 pixels.
 constexpr DialogFont kFonts[] = {
     {"MS Shell Dlg", 8, "Noto Sans CJK JP", 11, 6, 13},
+    // The main window and the About box. 7 by 12 makes the main window's 303 by 385 units 530 by
+    // 578 pixels: a pane at (10, 30) fits its width, and its height with 190 pixels more less 175
+    // shows the whole pane while 175 less hides the panes' comment group.
+    {"ＭＳ Ｐゴシック", 9, "Noto Sans CJK JP", 12, 7, 12},
 };
 
 // Rounds to the nearest pixel, as the units have always been mapped.

@@ -2,6 +2,12 @@
 
 // Resource numbers. The two panes use the same control ids for the same roles.
 
+inline constexpr int IDD_ABOUTBOX = 100;
+inline constexpr int IDS_ABOUTBOX = 101; // the system menu's About item
+inline constexpr int IDD_QUIZ_DIALOG = 102;
+inline constexpr int IDR_MAINFRAME = 128; // the program's icon
+inline constexpr int IDR_MAINMENU = 131;
+inline constexpr int IDR_TOOLBAR = 133; // the toolbar and its bitmap
 inline constexpr int IDD_ANSWER_DIALOG = 137;
 inline constexpr int IDD_EDIT_DIALOG = 138;
 
@@ -28,3 +34,13 @@ inline constexpr int IDC_CHOICE_EDIT_A = 1030; // the editor pane's choice texts
 inline constexpr int IDC_CHOICE_EDIT_B = 1031;
 inline constexpr int IDC_CHOICE_EDIT_C = 1032;
 inline constexpr int IDC_CHOICE_EDIT_D = 1033;
+
+// The main window's commands, and the system menu's About item.
+inline constexpr int IDM_ABOUTBOX = 16;
+inline constexpr int ID_FILE_QUIT = 32774;
+inline constexpr int ID_VIEW_COMMENT = 32780;
+inline constexpr int ID_MODE_EDIT = 32783;
+inline constexpr int ID_MODE_ANSWER = 32785;
+inline constexpr int ID_FILE_CREATE = 32789;
+inline constexpr int ID_FILE_OPEN = 57601;
+inline constexpr int ID_FILE_SAVE = 57603;

@@ -27,6 +27,11 @@ inline constexpr std::uint32_t ES_WANTRETURN = 1u << 12; // Enter makes a new li
 inline constexpr std::uint32_t BS_DEFPUSHBUTTON = 1u << 13; // the dialog's default button
 // Static styles.
 inline constexpr std::uint32_t SS_LEFT = 1u << 14;
+inline constexpr std::uint32_t SS_ICON = 1u << 15;     // shows icon number `text` instead of text
+inline constexpr std::uint32_t SS_NOPREFIX = 1u << 16; // "&" is shown as it is
+// Top-level window styles.
+inline constexpr std::uint32_t WS_SYSMENU = 1u << 17; // a system menu (and a close box)
+inline constexpr std::uint32_t DS_MODALFRAME = 1u << 18;
 
 // Extended styles.
 inline constexpr std::uint32_t WS_EX_RIGHT = 1u << 0; // right-aligned text
@@ -74,3 +79,18 @@ struct DialogTemplate {
 
 // The program's dialog template with this id, or null.
 const DialogTemplate* FindDialogTemplate(int id);
+
+// A toolbar: its buttons' image size and, in order, the command of each button (ID_SEPARATOR for
+// a gap). Button i takes image i of the bitmap with the same number.
+inline constexpr int ID_SEPARATOR = 0;
+struct ToolBarTemplate {
+    int id;
+    int imageWidth, imageHeight;
+    std::span<const int> items;
+};
+
+// The program's toolbar with this id, or null.
+const ToolBarTemplate* FindToolBarTemplate(int id);
+
+// The program's string with this id (UTF-8), or null.
+const char* FindString(int id);

@@ -1,0 +1,186 @@
+#include "QuizDlg.h"
+
+#include "AboutDlg.h"
+#include "FileIo.h"
+#include "LoadResource.h"
+#include "Menu.h"
+#include "ModalServices.h"
+#include "QuestionFile.h"
+#include "QuizApp.h"
+#include "SystemMenu.h"
+
+#include <QFile>
+#include <QWidget>
+
+namespace {
+
+// The panes' place in the client area, below the toolbar.
+constexpr int kPaneX = 10, kPaneY = 30;
+
+FileDialogRequest QuestionFileRequest(FileDialogRequest::Mode mode) {
+    // "*" rather than "*.*": here a name need not have a dot to be a file.
+    return {mode,
+            QStringLiteral("ファイルを選択"),
+            {QStringLiteral("CSV(*.csv)"), QStringLiteral("すべてのファイル(*)")}};
+}
+
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+CQuizDlg::CQuizDlg(CDialog* parent)
+    : CDialog(IDD, parent), m_answerPane(theApp.m_questions), m_editPane(theApp.m_questions) {
+    m_hIcon = LoadIcon(IDR_MAINFRAME);
+}
+
+// This is where the questions of a run are deleted.
+CQuizDlg::~CQuizDlg() {
+    theApp.m_questions.ClearQuestions();
+}
+
+bool CQuizDlg::OnMessage(Event event, int id) {
+    static constexpr MessageMapEntry<CQuizDlg> kMessageMap[] = {
+        ON_COMMAND(ID_FILE_QUIT, &CQuizDlg::OnFileQuit),
+        ON_COMMAND(ID_FILE_OPEN, &CQuizDlg::OnFileOpen),
+        ON_COMMAND(ID_FILE_SAVE, &CQuizDlg::OnFileSave),
+        ON_COMMAND(ID_VIEW_COMMENT, &CQuizDlg::OnViewComment),
+        ON_COMMAND(ID_MODE_ANSWER, &CQuizDlg::OnModeAnswer),
+        ON_COMMAND(ID_MODE_EDIT, &CQuizDlg::OnModeEdit),
+        ON_COMMAND(ID_FILE_CREATE, &CQuizDlg::OnFileCreate),
+    };
+    return DispatchMessageMap(*this, kMessageMap, event, id) || CDialog::OnMessage(event, id);
+}
+
+bool CQuizDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+
+    if (CSystemMenu* pSysMenu = GetSystemMenu()) {
+        const QString strAboutMenu = LoadString(IDS_ABOUTBOX);
+        if (!strAboutMenu.isEmpty()) {
+            pSysMenu->AppendMenu(MF_SEPARATOR);
+            pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
+        }
+    }
+
+    GetSafeHwnd()->setWindowIcon(m_hIcon);
+
+    m_answerPane.Create(CAnswerDlg::IDD);
+    m_editPane.Create(CEditDlg::IDD);
+
+    OnModeAnswer();
+
+    if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT,
+                               WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER) ||
+        !m_wndToolBar.LoadToolBar(IDR_TOOLBAR))
+        MessageBox(QStringLiteral("ツールバー初期化失敗"));
+    m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_ALIGN_ANY | CBRS_BORDER_BOTTOM |
+                             CBRS_FLYBY | CBRS_TOOLTIPS | CBRS_SIZE_DYNAMIC);
+    m_wndToolBar.SetBitmap(LoadBitmap(IDR_TOOLBAR));
+
+    const QRect rcClientStart = GetClientRect();
+    const QSize sizeBar = m_wndToolBar.CalcFixedLayout(false, true);
+    m_wndToolBar.MoveWindow(QRect(0, 0, rcClientStart.width(), sizeBar.height()));
+
+    QRect rect = GetWindowRect();
+    rect.setHeight(rect.height() - kStartShortening);
+    MoveWindow(rect);
+
+    m_bCommentShown = false;
+    return true;
+}
+
+void CQuizDlg::OnSysCommand(unsigned id, long lParam) {
+    if ((id & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg dlgAbout;
+        dlgAbout.DoModal();
+    } else {
+        CDialog::OnSysCommand(id, lParam);
+    }
+}
+
+void CQuizDlg::OnViewComment() {
+    QRect rect = GetWindowRect();
+    if (m_bCommentShown) {
+        rect.setHeight(rect.height() - kCommentHeight);
+        MoveWindow(rect);
+        GetMenu()->CheckMenuItem(ID_VIEW_COMMENT, MF_BYCOMMAND | MF_UNCHECKED);
+        m_bCommentShown = false;
+    } else {
+        rect.setHeight(rect.height() + kCommentHeight);
+        MoveWindow(rect);
+        m_bCommentShown = true;
+        GetMenu()->CheckMenuItem(ID_VIEW_COMMENT, MF_BYCOMMAND | MF_CHECKED);
+    }
+}
+
+void CQuizDlg::OnModeAnswer() {
+    m_answerPane.SetWindowPos(wndTop, kPaneX, kPaneY, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    m_editPane.SetWindowPos(wndTop, kPaneX, kPaneY, 0, 0, SWP_NOSIZE | SWP_HIDEWINDOW);
+    GetMenu()->CheckMenuItem(ID_MODE_ANSWER, MF_BYCOMMAND | MF_CHECKED);
+    GetMenu()->CheckMenuItem(ID_MODE_EDIT, MF_BYCOMMAND | MF_UNCHECKED);
+    m_answerPane.ShowQuestion(m_answerPane.m_nIndex);
+}
+
+void CQuizDlg::OnModeEdit() {
+    m_answerPane.SetWindowPos(wndTop, kPaneX, kPaneY, 0, 0, SWP_NOSIZE | SWP_HIDEWINDOW);
+    m_editPane.SetWindowPos(wndTop, kPaneX, kPaneY, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    GetMenu()->CheckMenuItem(ID_MODE_ANSWER, MF_BYCOMMAND | MF_UNCHECKED);
+    GetMenu()->CheckMenuItem(ID_MODE_EDIT, MF_BYCOMMAND | MF_CHECKED);
+    m_editPane.ShowQuestion(m_editPane.m_nIndex);
+}
+
+void CQuizDlg::OnFileCreate() {
+    m_answerPane.ShowQuestion(0);
+    m_editPane.ShowQuestion(0);
+    theApp.m_questions.ClearQuestions();
+    m_answerPane.ShowQuestion(0);
+    m_editPane.ShowQuestion(0);
+}
+
+void CQuizDlg::OnFileOpen() {
+    m_answerPane.m_nIndex = 0;
+    m_editPane.m_nIndex = 0;
+    LoadQuestionFile();
+    m_answerPane.ShowQuestion(0);
+    m_editPane.ShowQuestion(0);
+}
+
+void CQuizDlg::OnFileSave() {
+    SaveQuestionFile();
+}
+
+void CQuizDlg::OnFileQuit() {
+    DestroyWindow();
+}
+
+void CQuizDlg::LoadQuestionFile() {
+    const std::optional<QString> path = GetModalServices().ChooseFile(
+        GetSafeHwnd(), QuestionFileRequest(FileDialogRequest::Mode::Open));
+    if (!path)
+        return;
+    std::string bytes, error;
+    if (!ReadWholeFile(LocalPath(*path), bytes, error)) {
+        MessageBox(QStringLiteral("ファイルを読み込めませんでした。\n%1")
+                       .arg(QString::fromLocal8Bit(error)));
+        return;
+    }
+    // Only now, with the file read, do the caption and the list change.
+    SetWindowText(*path);
+    QuestionVector questions = ReadQuestionText(bytes);
+    theApp.m_questions.ClearQuestions();
+    for (std::unique_ptr<CQuestion>& question : questions)
+        theApp.m_questions.Add(std::move(question));
+}
+
+void CQuizDlg::SaveQuestionFile() {
+    const std::optional<QString> path = GetModalServices().ChooseFile(
+        GetSafeHwnd(), QuestionFileRequest(FileDialogRequest::Mode::Save));
+    if (!path)
+        return;
+    std::string error;
+    if (!WriteWholeFileAtomically(LocalPath(*path), WriteQuestionText(theApp.m_questions), error))
+        MessageBox(QStringLiteral("ファイルを保存できませんでした。\n%1")
+                       .arg(QString::fromLocal8Bit(error)));
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "AnswerDlg.h"
+#include "Dialog.h"
+#include "EditDlg.h"
+#include "Resource.h"
+#include "ToolBar.h"
+
+#include <QIcon>
+
+// The main window: menu bar, toolbar, and the two panes at the same place, one shown at a time
+// (which one is the mode). It owns the file dialogs, and its caption shows the file opened last.
+// When it goes, the question list is emptied.
+class CQuizDlg : public CDialog {
+public:
+    enum { IDD = IDD_QUIZ_DIALOG };
+
+    explicit CQuizDlg(CDialog* parent = nullptr);
+    ~CQuizDlg() override;
+
+    // What the layout relies on, in pixels.
+    static constexpr int kStartShortening = 175; // hides the comment area at start-up
+    static constexpr int kCommentHeight = 190;   // what the comment toggle adds or takes away
+
+    const CToolBar& ToolBar() const { return m_wndToolBar; }
+    const CAnswerDlg& AnswerPane() const { return m_answerPane; }
+    const CEditDlg& EditPane() const { return m_editPane; }
+
+protected:
+    bool OnInitDialog() override;
+    bool OnMessage(Event event, int id) override;
+    void OnSysCommand(unsigned id, long lParam) override;
+
+private:
+    void OnFileQuit();
+    void OnFileOpen();
+    void OnFileSave();
+    void OnViewComment();
+    void OnModeAnswer();
+    void OnModeEdit();
+    void OnFileCreate();
+
+    // Asks for a file and replaces the list with its questions; the caption becomes its path.
+    // A file that cannot be read is reported, and then nothing has changed.
+    void LoadQuestionFile();
+    // Asks for a file name and writes the whole list there. A failed write is reported, and the
+    // old file is as it was.
+    void SaveQuestionFile();
+
+    QIcon m_hIcon;
+    bool m_bCommentShown = false;
+    CToolBar m_wndToolBar;
+    CAnswerDlg m_answerPane;
+    CEditDlg m_editPane;
+};

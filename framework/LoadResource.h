@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+// The program's pictures and strings, known by number. Pictures are compiled into the program as
+// Qt resources, :/res/icon/ID.ico and :/res/bitmap/ID.bmp; strings are res/'s string table.
+// Each gives a null or empty result when the program has no such resource.
+
+QIcon LoadIcon(int id);
+QPixmap LoadBitmap(int id);
+QString LoadString(int id);
+
+// The standard icon size.
+inline constexpr QSize kIconSize{32, 32};
+
+// Where an icon's top left corner goes to centre it in an area, as a minimised window draws its
+// icon: (area - icon + 1) / 2 each way, truncated toward zero, so it may lie outside the area.
+QPoint IconOrigin(QSize area, QSize icon);
