@@ -7,8 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# xvfb and xdotool run the end-to-end test: the real program on an X server of its own.
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev fonts-noto-cjk)
+    qt6-base-dev fonts-noto-cjk xvfb xdotool)
 
 install_missing() {
     local missing=()
@@ -35,7 +36,7 @@ case "${1:-}" in
 run)
     install_missing "${packages[@]}"
     build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    exec build/release/tools/morva-check --help
+    exec build/release/app/morva
     ;;
 test)
     install_missing "${packages[@]}"

@@ -116,19 +116,23 @@ void CQuizDlg::OnViewComment() {
 }
 
 void CQuizDlg::OnModeAnswer() {
-    m_answerPane.SetWindowPos(wndTop, kPaneX, kPaneY, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-    m_editPane.SetWindowPos(wndTop, kPaneX, kPaneY, 0, 0, SWP_NOSIZE | SWP_HIDEWINDOW);
-    GetMenu()->CheckMenuItem(ID_MODE_ANSWER, MF_BYCOMMAND | MF_CHECKED);
-    GetMenu()->CheckMenuItem(ID_MODE_EDIT, MF_BYCOMMAND | MF_UNCHECKED);
+    ShowPane(true);
     m_answerPane.ShowQuestion(m_answerPane.m_nIndex);
 }
 
 void CQuizDlg::OnModeEdit() {
-    m_answerPane.SetWindowPos(wndTop, kPaneX, kPaneY, 0, 0, SWP_NOSIZE | SWP_HIDEWINDOW);
-    m_editPane.SetWindowPos(wndTop, kPaneX, kPaneY, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
-    GetMenu()->CheckMenuItem(ID_MODE_ANSWER, MF_BYCOMMAND | MF_UNCHECKED);
-    GetMenu()->CheckMenuItem(ID_MODE_EDIT, MF_BYCOMMAND | MF_CHECKED);
+    ShowPane(false);
     m_editPane.ShowQuestion(m_editPane.m_nIndex);
+}
+
+void CQuizDlg::ShowPane(bool answer) {
+    // The practice pane is placed first, then the editor pane; neither changes its size.
+    m_answerPane.SetWindowPos(wndTop, kPaneX, kPaneY, 0, 0,
+                              SWP_NOSIZE | (answer ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    m_editPane.SetWindowPos(wndTop, kPaneX, kPaneY, 0, 0,
+                            SWP_NOSIZE | (answer ? SWP_HIDEWINDOW : SWP_SHOWWINDOW));
+    GetMenu()->CheckMenuItem(ID_MODE_ANSWER, MF_BYCOMMAND | (answer ? MF_CHECKED : MF_UNCHECKED));
+    GetMenu()->CheckMenuItem(ID_MODE_EDIT, MF_BYCOMMAND | (answer ? MF_UNCHECKED : MF_CHECKED));
 }
 
 void CQuizDlg::OnFileCreate() {

@@ -40,6 +40,9 @@ private:
     void OnModeEdit();
     void OnFileCreate();
 
+    // Shows the practice pane (answer mode) or the editor pane, and checks its menu item.
+    void ShowPane(bool answer);
+
     // Asks for a file and replaces the list with its questions; the caption becomes its path.
     // A file that cannot be read is reported, and then nothing has changed.
     void LoadQuestionFile();

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The real morva under an X server, driven as a user drives it with xdotool: open the sample through
+# the file dialog, answer one question wrong and one right, append a question in edit mode, save it
+# to a new file and check that file's bytes; then close the program through its system menu.
+#   e2e.sh MORVA SAMPLE      (run under xvfb-run; needs xdotool)
+set -euo pipefail
+morva=$1
+sample=$2
+work=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+fail() {
+    echo "e2e: $*" >&2
+    # A picture of the screen helps to see what went wrong, when ImageMagick is there.
+    [ -n "${E2E_FAILURE_PNG:-}" ] && command -v import >/dev/null && import -window root "$E2E_FAILURE_PNG"
+    exit 1
+}
+
+# The window whose whole title is $1, waited for up to 20 s.
+window() {
+    timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1
+}
+gone() {
+    for _ in $(seq 200); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null || return 0
+        sleep 0.1
+    done
+    fail "window '$1' stays open"
+}
+# Clicks at window coordinates of the main window (laid out at fixed pixel sizes).
+click() {
+    xdotool mousemove --sync --window "$main" "$1" "$2" click 1
+    sleep 0.2
+}
+# Types into the focused field, replacing what it holds.
+retype() {
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 5 "$1"
+}
+# The file dialog: a path typed into its name field, then Enter.
+choose_file() {
+    local dialog
+    dialog=$(window 'ファイルを選択') || fail "no file dialog"
+    xdotool windowfocus --sync "$dialog"
+    sleep 0.5
+    xdotool type --delay 5 "$1"
+    sleep 0.5
+    xdotool key Return
+    # A completion list that came up while typing takes the first Enter.
+    sleep 1
+    xdotool search --onlyvisible --name '^ファイルを選択$' >/dev/null && xdotool key Return
+    gone 'ファイルを選択'
+}
+
+cp "$sample" "$work/grammar.csv"
+cd "$work"
+"$morva" &
+pid=$!
+main=$(window MORVA) || fail "no main window"
+xdotool windowfocus --sync "$main"
+sleep 0.3
+
+# Toolbar and pane places in the main window, in pixels.
+toolbar_y=36
+open_x=44 save_x=67 edit_x=122
+radio_x=97 radio_a_y=262 radio_b_y=290 action_x=261 action_y=402
+
+click $open_x $toolbar_y
+choose_file "$work/grammar.csv"
+window "${work//./\\.}/grammar\\.csv" >/dev/null || fail "caption is not the file's path"
+
+# Question 1: (B) is right. (A) first: "不正解" in a box captioned with the program's name.
+click $radio_x $radio_a_y
+click $action_x $action_y
+box=$(window morva) || fail "no message for a wrong answer"
+xdotool windowfocus --sync "$box"
+xdotool key Return
+gone morva
+click $radio_x $radio_b_y
+click $action_x $action_y
+sleep 0.5
+! xdotool search --onlyvisible --name '^morva$' >/dev/null || fail "a message for a right answer"
+
+# Edit mode: the form shows question 1; type a new question over it and append it with NEW.
+click $edit_x $toolbar_y
+click 100 150 # the question text
+retype 'She #____ here since [noon].'
+for choice in has\ been was is being; do
+    xdotool key Tab
+    retype "$choice"
+done
+xdotool key Tab
+retype 'added by the end-to-end test'
+click $radio_x $radio_a_y
+click $action_x $action_y
+
+click $save_x $toolbar_y
+choose_file "$work/saved.csv"
+for _ in $(seq 150); do [ -s "$work/saved.csv" ] && break; sleep 0.1; done
+
+expected=$work/expected.csv
+{
+    cat "$sample"
+    printf '"She #____ here since [noon].","has been","was","is","being",0,"added by the end-to-end test"\r\n'
+} >"$expected"
+cmp "$expected" "$work/saved.csv" || fail "saved file differs from what was typed"
+
+# Alt+Space, then C for "閉じる": the program ends by itself.
+xdotool windowfocus --sync "$main"
+xdotool key alt+space
+sleep 0.3
+xdotool key c
+for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+! kill -0 "$pid" 2>/dev/null || fail "still running after Close"
+wait "$pid" || fail "exit status $?"
+echo "e2e: passed"
