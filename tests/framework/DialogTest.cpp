@@ -496,25 +496,35 @@ TEST(RealFileDialog, TakesTheRequestsSettings) {
     for (const auto mode : {FileDialogRequest::Mode::Open, FileDialogRequest::Mode::Save}) {
         const bool open = mode == FileDialogRequest::Mode::Open;
         QTimer chooser;
+        bool checked = false; // the settings are looked at once; choosing is tried until it closes
         QObject::connect(&chooser, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
-            chooser.stop();
-            EXPECT_EQ(dialog->windowTitle(), u"ファイルを選択"_s);
-            EXPECT_EQ(dialog->nameFilters(), filters);
-            EXPECT_EQ(dialog->selectedNameFilter(), filters[0]);
-            EXPECT_EQ(dialog->defaultSuffix(), u""_s);
-            EXPECT_EQ(dialog->fileMode(), open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-            EXPECT_EQ(dialog->acceptMode(),
-                      open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-            EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
-            dialog->selectFile(open ? existing : folder.filePath(u"new.csv"_s));
-            QTest::keyClick(dialog, Qt::Key_Return);
+            if (!checked) {
+                checked = true;
+                EXPECT_EQ(dialog->windowTitle(), u"ファイルを選択"_s);
+                EXPECT_EQ(dialog->nameFilters(), filters);
+                EXPECT_EQ(dialog->selectedNameFilter(), filters[0]);
+                EXPECT_EQ(dialog->defaultSuffix(), u""_s);
+                EXPECT_EQ(dialog->fileMode(),
+                          open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+                EXPECT_EQ(dialog->acceptMode(),
+                          open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+                EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+            }
+            // Typed into the name field as a user would: selectFile leaves that field alone
+            // while it has the focus, and the dialog then takes the folder.
+            auto* name = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
+            ASSERT_NE(name, nullptr);
+            name->setText(open ? existing : folder.filePath(u"new.csv"_s));
+            static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, public through QDialog
         });
         chooser.start(10);
         const std::optional<QString> chosen =
             GetModalServices().ChooseFile(nullptr, {mode, u"ファイルを選択"_s, filters});
+        chooser.stop();
+        EXPECT_TRUE(checked);
         EXPECT_EQ(chosen, open ? existing : folder.filePath(u"new.csv"_s));
     }
 }
