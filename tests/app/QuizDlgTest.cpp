@@ -454,6 +454,15 @@ TEST_F(MainWindowTest, AboutBoxThroughTheSystemMenu) {
             EXPECT_EQ(Caption(), u"MORVA"_s);
         }
         EXPECT_EQ(modal.dialogs.size(), 5u);
+
+        // The low four bits of a system command are the window system's: 16 to 31 are About.
+        for (const unsigned id : {17u, 31u, 32u}) {
+            SCOPED_TRACE(id);
+            dlg->GetSystemMenu()->AppendMenu(MF_STRING, id, QString::number(id));
+            const std::size_t before = modal.dialogs.size();
+            menu->actions().back()->trigger();
+            EXPECT_EQ(modal.dialogs.size(), before + (id < 32 ? 1 : 0));
+        }
     });
 }
 
