@@ -4,66 +4,15 @@
 # to a new file and check that file's bytes; then close the program through its system menu.
 #   e2e.sh MORVA SAMPLE      (run under xvfb-run; needs xdotool)
 set -euo pipefail
-morva=$1
-sample=$2
+morva=$(realpath "$1")
+sample=$(realpath "$2")
 work=$(mktemp -d)
+pid=
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+# shellcheck source=drive.sh
+source "$(dirname "$0")/drive.sh"
 
-fail() {
-    echo "e2e: $*" >&2
-    # A picture of the screen helps to see what went wrong, when ImageMagick is there.
-    [ -n "${E2E_FAILURE_PNG:-}" ] && command -v import >/dev/null && import -window root "$E2E_FAILURE_PNG"
-    exit 1
-}
-
-# The window whose whole title is $1, waited for up to 20 s.
-window() {
-    timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1
-}
-gone() {
-    for _ in $(seq 200); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null || return 0
-        sleep 0.1
-    done
-    fail "window '$1' stays open"
-}
-# Clicks at window coordinates of the main window (laid out at fixed pixel sizes).
-click() {
-    xdotool mousemove --sync --window "$main" "$1" "$2" click 1
-    sleep 0.2
-}
-# Types into the focused field, replacing what it holds.
-retype() {
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 5 "$1"
-}
-# The file dialog: a path typed into its name field, then Enter.
-choose_file() {
-    local dialog
-    dialog=$(window 'ファイルを選択') || fail "no file dialog"
-    xdotool windowfocus --sync "$dialog"
-    sleep 0.5
-    xdotool type --delay 5 "$1"
-    sleep 0.5
-    xdotool key Return
-    # A completion list that came up while typing takes the first Enter.
-    sleep 1
-    xdotool search --onlyvisible --name '^ファイルを選択$' >/dev/null && xdotool key Return
-    gone 'ファイルを選択'
-}
-
-cp "$sample" "$work/grammar.csv"
-cd "$work"
-"$morva" &
-pid=$!
-main=$(window MORVA) || fail "no main window"
-xdotool windowfocus --sync "$main"
-sleep 0.3
-
-# Toolbar and pane places in the main window, in pixels.
-toolbar_y=36
-open_x=44 save_x=67 edit_x=122
-radio_x=97 radio_a_y=262 radio_b_y=290 action_x=261 action_y=402
+start_morva "$morva" "$sample"
 
 click $open_x $toolbar_y
 choose_file "$work/grammar.csv"

@@ -7,39 +7,26 @@ morva=$(realpath "$1")
 sample=$(realpath "$2")
 out=$(realpath "$3")
 work=$(mktemp -d)
+pid=
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-cp "$sample" "$work/grammar.csv"
-cd "$work"
+# shellcheck source=drive.sh
+source "$(dirname "$0")/drive.sh"
 
-"$morva" &
-pid=$!
-main=$(timeout 20 xdotool search --sync --onlyvisible --name '^MORVA$' | head -1)
-xdotool windowfocus --sync "$main"
-sleep 0.5
-click() {
-    xdotool mousemove --sync --window "$main" "$1" "$2" click 1
-    sleep 0.3
-}
 shot() {
     xdotool mousemove 1000 700 # no button lit up by the pointer
     sleep 0.5
     import -window "$main" "$out/$1"
 }
 
-click 44 36 # Open
-dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^ファイルを選択$' | head -1)
-xdotool windowfocus --sync "$dialog"
-sleep 0.5
-xdotool type --delay 5 "$work/grammar.csv"
-sleep 0.5
-xdotool key Return
-sleep 1
-click 339 402 # NEXT >> twice: question 3
-click 339 402
+start_morva "$morva" "$sample"
+click $open_x $toolbar_y
+choose_file "$work/grammar.csv"
+click $next_x $action_y # question 3
+click $next_x $action_y
 shot answer-mode.png
-click 152 36 # Comment
+click $comment_x $toolbar_y
 shot answer-mode-comment.png
-click 122 36 # Edit
+click $edit_x $toolbar_y
 shot edit-mode-comment.png
-click 152 36
+click $comment_x $toolbar_y
 shot edit-mode.png
