@@ -7,9 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# xvfb and xdotool run the end-to-end test: the real program on an X server of its own.
+# xvfb (with xauth for xvfb-run) and xdotool run the end-to-end test: the real program on an X
+# server of its own.
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev fonts-noto-cjk xvfb xdotool)
+    qt6-base-dev fonts-noto-cjk xvfb xauth xdotool)
 
 install_missing() {
     local missing=()
