@@ -17,7 +17,8 @@ measure() {
     /usr/bin/time -f %M -o "$work/rss" "$@" 2>/dev/null &
     pid=$!
     for ((tries = 0; ; ++tries)); do
-        xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 && break
+        # (A search can hang when a window goes while it looks: it gets a moment only.)
+        timeout 1 xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 && break
         ((tries < 20000)) || { echo "no window $title" >&2; exit 1; }
     done
     end=$(date +%s%N)
