@@ -25,7 +25,10 @@ measure() {
     sleep 0.5
     pkill -TERM -P "$pid" # the program, a child of time
     wait "$pid" || true
+    # The server drops a window a moment after its program has gone; the next run must not see it.
+    while timeout 1 xdotool search --name "^$title\$" >/dev/null 2>&1; do sleep 0.05; done
     echo "$(( (end - start) / 1000000 )) $(tail -1 "$work/rss")"
+    echo -n . >&2
 }
 
 median() { sort -n | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
@@ -35,6 +38,7 @@ for _ in $(seq "$runs"); do
     measure bare "$3" >>"$work/bare"
     measure bare "$3" --label >>"$work/bare-label"
 done
+echo >&2
 for name in morva bare bare-label; do
     echo "$name: start-up median $(cut -d' ' -f1 "$work/$name" | median) ms" \
         "(min $(cut -d' ' -f1 "$work/$name" | sort -n | head -1))," \
