@@ -3,7 +3,7 @@
 #   ./make.sh run        build and start MORVA
 #   ./make.sh test       build and run every test
 #   ./make.sh sanitize   build and run every test under AddressSanitizer and UBSan
-#   ./make.sh bench      build and run the benchmarks (Release)
+#   ./make.sh bench [ARGS]  build and run the benchmarks (Release); ARGS go to each, e.g. a filter
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -33,6 +33,8 @@ build() { # build DIR CMAKE-ARGS...
 }
 
 jobs=$(nproc)
+# --timeout: a test that hangs (a window waiting for input that never comes) fails instead of
+# holding the whole run.
 case "${1:-}" in
 run)
     install_missing "${packages[@]}"
@@ -42,18 +44,20 @@ run)
 test)
     install_missing "${packages[@]}"
     build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    ctest --test-dir build/release --output-on-failure -j "$jobs"
+    ctest --test-dir build/release --output-on-failure --timeout 300 -j "$jobs"
     ;;
 sanitize)
     install_missing "${packages[@]}"
     build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DMORVA_SANITIZE=ON -DMORVA_BENCH=OFF
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+        ctest --test-dir build/sanitize --output-on-failure --timeout 300 -j "$jobs"
     ;;
 bench)
     install_missing "${packages[@]}"
+    install_missing time # the start-up measurement takes peak memory from GNU time
     build build/bench -DCMAKE_BUILD_TYPE=Release
     build/bench/tests/bench/morva-bench "${@:2}"
+    build/bench/tests/bench/practice-bench "${@:2}"
     ;;
 *)
     echo "usage: $0 run|test|sanitize|bench" >&2
