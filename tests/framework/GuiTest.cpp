@@ -3,15 +3,19 @@
 #include "Cp932.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -20,6 +24,21 @@ constexpr DialogTemplate kHostTemplate = {
 };
 
 } // namespace
+
+std::optional<QString> PictureArguments(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUT.png\n", argv[0]);
+        return std::nullopt;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return QString::fromLocal8Bit(argv[1]);
+}
+
+int SavePicture(QWidget* window, const QString& path) {
+    QApplication::processEvents();
+    return window->grab().save(path) ? 0 : 1;
+}
 
 void ShowActive(QWidget& window) {
     window.show();

@@ -5,8 +5,8 @@
 #include <QRect>
 #include <QString>
 
+#include <optional>
 #include <ostream>
-
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,6 +34,13 @@ std::vector<std::pair<int, int>> UnderlinedRuns(QWidget* richEdit);
 
 // Code page 932 bytes of a UTF-8 test text.
 std::string Sjis(std::string_view utf8);
+
+// The picture commands ("NAME OUT.png"): the output path, with the offscreen platform chosen unless
+// another one is; nothing, after the usage has been printed, for other arguments. Call it before
+// the application is made.
+std::optional<QString> PictureArguments(int argc, char** argv);
+// Saves what `window` shows, once pending events are done, as a PNG; the command's exit status.
+int SavePicture(QWidget* window, const QString& path);
 
 // A plain top-level window, registered as the application's main window while it lives, that
 // holds a pane as the program's main window does: created hidden with no parent named, then

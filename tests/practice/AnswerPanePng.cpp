@@ -5,19 +5,15 @@
 #include "GuiTest.h"
 
 #include <QApplication>
-#include <QPixmap>
 #include <QWidget>
 
-#include <cstdio>
 #include <memory>
+#include <optional>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT.png\n", argv[0]);
+    const std::optional<QString> out = PictureArguments(argc, argv);
+    if (!out)
         return 2;
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
     CQuestionList questions;
@@ -31,6 +27,5 @@ int main(int argc, char** argv) {
     CAnswerDlg pane(questions);
     host.Show(pane);
     pane.ShowQuestion(0);
-    QApplication::processEvents();
-    return pane.GetSafeHwnd()->grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    return SavePicture(pane.GetSafeHwnd(), *out);
 }
