@@ -20,7 +20,6 @@ public:
     bool IsEmpty() const { return m_items.empty(); }
 
     // The caller keeps 0 <= i < GetCount().
-    const CQuestion* GetAt(std::size_t i) const { return m_items[i].get(); }
     const CQuestion* operator[](std::size_t i) const { return m_items[i].get(); }
 
     void Add(std::unique_ptr<CQuestion> question);

@@ -38,7 +38,7 @@ TEST(QuestionListTest, AppendsInOrderAndClearsFirstFirst) {
         list.Add(std::make_unique<TracedQuestion>(t));
     ASSERT_EQ(list.GetCount(), 3u);
     EXPECT_EQ(list[0]->m_strText, "one");
-    EXPECT_EQ(list.GetAt(2)->m_strText, "three");
+    EXPECT_EQ(list[2]->m_strText, "three");
 
     list.ClearQuestions();
     EXPECT_EQ(deleted, (std::vector<std::string>{"one", "two", "three"}));
