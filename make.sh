@@ -4,6 +4,7 @@
 #   ./make.sh test       build and run every test
 #   ./make.sh sanitize   build and run every test under AddressSanitizer and UBSan
 #   ./make.sh bench [ARGS]  build and run the benchmarks (Release); ARGS go to each, e.g. a filter
+#   ./make.sh format     check that every C++ file is as clang-format lays it out
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -52,6 +53,11 @@ sanitize)
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir build/sanitize --output-on-failure --timeout 300 -j "$jobs"
     ;;
+format)
+    install_missing clang-format
+    # Lists every file that differs from its formatted self, with the lines, and fails then.
+    git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+    ;;
 bench)
     install_missing "${packages[@]}"
     install_missing time # the start-up measurement takes peak memory from GNU time
@@ -60,7 +66,7 @@ bench)
     build/bench/tests/bench/practice-bench "${@:2}"
     ;;
 *)
-    echo "usage: $0 run|test|sanitize|bench" >&2
+    echo "usage: $0 run|test|sanitize|bench|format" >&2
     exit 2
     ;;
 esac

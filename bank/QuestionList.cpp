@@ -2,7 +2,9 @@
 
 #include <utility>
 
-CQuestionList::~CQuestionList() { ClearQuestions(); }
+CQuestionList::~CQuestionList() {
+    ClearQuestions();
+}
 
 void CQuestionList::Add(std::unique_ptr<CQuestion> question) {
     m_items.push_back(std::move(question));

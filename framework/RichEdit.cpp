@@ -13,7 +13,8 @@ void SetRichEditText(QTextEdit& box, const QString& text) {
     box.horizontalScrollBar()->setValue(0);
 }
 
-void SetUnderlinedText(QTextEdit& box, std::string_view text, std::span<const ByteRange> underlined) {
+void SetUnderlinedText(QTextEdit& box, std::string_view text,
+                       std::span<const ByteRange> underlined) {
     std::vector<std::size_t> positions;
     positions.reserve(underlined.size() * 2);
     for (const ByteRange& range : underlined) {

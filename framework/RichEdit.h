@@ -20,7 +20,8 @@ void SetRichEditText(QTextEdit& box, const QString& text);
 
 // Puts code page 932 `text` into the box: everything in the default format, the ranges
 // (ascending) with an underline added.
-void SetUnderlinedText(QTextEdit& box, std::string_view text, std::span<const ByteRange> underlined);
+void SetUnderlinedText(QTextEdit& box, std::string_view text,
+                       std::span<const ByteRange> underlined);
 
 // While it lives, what is written into the box is laid out once, when it goes, instead of after
 // every change: the text is laid out whole each time, which is most of the cost of showing it.

@@ -80,7 +80,8 @@ template <QuestionVector (*read)(std::string_view)> void Read(benchmark::State& 
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
-    state.counters["bytes_per_question"] = static_cast<double>(file.size()) / state.range(0);
+    state.counters["bytes_per_question"] =
+        static_cast<double>(file.size()) / static_cast<double>(state.range(0));
 }
 
 void BM_Read(benchmark::State& state) {
