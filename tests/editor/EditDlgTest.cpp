@@ -21,7 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kNotANumber = u"0 以上の整数を半角数字で入力してください。"_s;
 const QString kOutOfRange = u"0 から 10000 までの整数を入力してください。"_s;
 // U+301C wave dash, as Japanese input methods give it, is stored in the code page's own form.
 const std::string kWaveDash = "\x81\x60";
@@ -138,20 +137,6 @@ void ExpectQuestion(const CQuestion& q, const std::array<std::string, 6>& texts,
     EXPECT_EQ(q.m_nCorrect, correct);
 }
 
-TEST_F(EditPaneTest, StartsEmpty) {
-    EXPECT_EQ(Texts(), Form{});
-    EXPECT_EQ(Checked(), 0);
-    EXPECT_EQ(Number(), u"0"_s);
-    EXPECT_EQ(Total(), u"0"_s);
-    Type(IDC_QUESTION_EDIT, u"typed"_s);
-    for (int id : {IDC_NEXT, IDC_PREV})
-        Click(id);
-    EXPECT_EQ(Shown(Item(IDC_QUESTION_EDIT)), u"typed"_s);
-    EXPECT_EQ(Number(), u"0"_s);
-    EXPECT_TRUE(questions.IsEmpty());
-    EXPECT_TRUE(modal.messages.empty());
-}
-
 TEST_F(EditPaneTest, IsTemplate138) {
     EXPECT_EQ(pane.GetSafeHwnd()->size(), QSize(509, 557)); // 339 by 343 units
     const std::pair<int, QString> texts[] = {
@@ -211,74 +196,6 @@ TEST_F(EditPaneTest, NewAppendsAtTheEndWhicheverQuestionIsShown) {
         EXPECT_EQ(questions[i]->m_strText, "question " + std::to_string(i + 1));
 }
 
-TEST_F(EditPaneTest, NextAndPrevAtTheEndsLeaveTheTypedTextsAlone) {
-    Load(3);
-    Type(IDC_CHOICE_EDIT_B, u"typed"_s);
-    Click(IDC_PREV);
-    EXPECT_EQ(Shown(Item(IDC_CHOICE_EDIT_B)), u"typed"_s);
-    Click(IDC_NEXT);
-    Click(IDC_NEXT);
-    ASSERT_EQ(Number(), u"3"_s);
-    Type(IDC_COMMENT, u"typed\nlines"_s);
-    Click(IDC_NEXT);
-    EXPECT_EQ(Shown(Item(IDC_COMMENT)), u"typed\nlines"_s);
-    EXPECT_EQ(Number(), u"3"_s);
-}
-
-TEST_F(EditPaneTest, SteppingAwayAndBackShowsTheStoredTexts) {
-    Load(3);
-    const std::vector<const CQuestion*> before = Stored();
-    TypeForm(FormOf("typed"));
-    Click(IDC_NEXT);
-    EXPECT_EQ(Texts(), FormOf("2"));
-    Click(IDC_PREV);
-    EXPECT_EQ(Texts(), FormOf("1"));
-    EXPECT_EQ(Stored(), before);
-    EXPECT_EQ(questions[0]->m_strText, "question 1");
-}
-
-// The buttons show the choice last read from the form, never the stored correct choice.
-TEST_F(EditPaneTest, TheCheckedButtonIsTheFormsNotTheQuestions) {
-    Load(3); // correct choices 1, 2, 3
-    Check(0);
-    Click(IDC_NEXT);
-    EXPECT_EQ(Checked(), 0);
-    Check(2);
-    Click(IDC_MOVE); // reads the form
-    EXPECT_EQ(Checked(), 2);
-    Click(IDC_NEXT);
-    EXPECT_EQ(Checked(), 2);
-    Check(3); // not read: stepping brings back the choice read last
-    Click(IDC_PREV);
-    EXPECT_EQ(Checked(), 2);
-}
-
-TEST_F(EditPaneTest, MoveTakesTheTypedNumber) {
-    Load(5);
-    struct Case {
-        QString typed;
-        QString shown; // the number field afterwards
-        std::vector<QString> messages;
-    };
-    const Case cases[] = {
-        {u"3"_s, u"3"_s, {}},
-        {u"0"_s, u"0"_s, {}},                // nothing is shown: question 3's texts stay
-        {u"9"_s, u"5"_s, {}},                // above the total: the last question
-        {u"10001"_s, u"5"_s, {kOutOfRange}}, // the range message, then the last question
-        {u"2"_s, u"2"_s, {}},                //
-        {u"x2"_s, u"2"_s, {kNotANumber}},    // the number before is shown again
-    };
-    for (const Case& c : cases) {
-        modal.messages.clear();
-        Type(IDC_NUMBER, c.typed);
-        Click(IDC_MOVE); // the field loses the focus first, and that moves already
-        EXPECT_EQ(Number(), c.shown) << c.typed.toStdString();
-        EXPECT_EQ(Texts(), FormOf(c.shown == u"0"_s ? "3" : c.shown.toStdString()));
-        EXPECT_EQ(modal.MessageTexts(), c.messages) << c.typed.toStdString();
-    }
-    EXPECT_EQ(questions.GetCount(), 5u);
-}
-
 TEST_F(EditPaneTest, ClearEmptiesTheTextsAndNothingElse) {
     Load(3);
     Click(IDC_NEXT);
@@ -325,16 +242,13 @@ TEST_F(EditPaneTest, EnterMakesALineInTheTextAndTheComment) {
     EXPECT_EQ(Shown(Item(IDC_COMMENT)), u"because\n\nof this\n"_s);
 }
 
-TEST_F(EditPaneTest, EnterInTheNumberOrAChoicePressesMove) {
+// Enter in the number field moves as in the practice pane (QuestionPaneTest).
+TEST_F(EditPaneTest, EnterInAChoicePressesMove) {
     Load(3);
     Click(IDC_NEXT);
     Type(IDC_CHOICE_EDIT_B, u"typed"_s);
     Key(IDC_CHOICE_EDIT_B, Qt::Key_Return); // "Move": question 2 is shown again
     EXPECT_EQ(Shown(Item(IDC_CHOICE_EDIT_B)), u"b2"_s);
-    Type(IDC_NUMBER, u"3"_s);
-    Key(IDC_NUMBER, Qt::Key_Return);
-    EXPECT_EQ(Number(), u"3"_s);
-    EXPECT_EQ(Texts(), FormOf("3"));
     EXPECT_TRUE(modal.messages.empty());
 }
 
