@@ -1,16 +1,8 @@
 #include "AnswerDlg.h"
 #include "EditDlg.h"
 
-#include "GuiTest.h"
-#include "ScriptedModal.h"
+#include "PaneTest.h"
 
-#include <QRadioButton>
-#include <QTest>
-
-#include <gtest/gtest.h>
-
-#include <array>
-#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -22,105 +14,7 @@ namespace {
 const QString kNotANumber = u"0 以上の整数を半角数字で入力してください。"_s;
 const QString kOutOfRange = u"0 から 10000 までの整数を入力してください。"_s;
 
-constexpr int kChoiceButtons[] = {IDC_CHOICE_A, IDC_CHOICE_B, IDC_CHOICE_C, IDC_CHOICE_D};
-
-// A question's texts as a pane shows them: question, choices (A) to (D), comment.
-using Form = std::array<QString, 6>;
-
-// What differs between the panes where they do the same: which controls show a question's texts,
-// which of them the user can type into, and what the question box shows before the text.
-struct AnswerPane {
-    using Dialog = CAnswerDlg;
-    static constexpr std::array<int, 6> kTexts = {IDC_QUESTION,      IDC_CHOICE_TEXT_A,
-                                                  IDC_CHOICE_TEXT_B, IDC_CHOICE_TEXT_C,
-                                                  IDC_CHOICE_TEXT_D, IDC_COMMENT};
-    static constexpr std::array kTypable = {IDC_QUESTION, IDC_COMMENT};
-    static constexpr char16_t kQuestionPrefix[] = u" ";
-};
-
-struct EditPane {
-    using Dialog = CEditDlg;
-    static constexpr std::array<int, 6> kTexts = {IDC_QUESTION_EDIT, IDC_CHOICE_EDIT_A,
-                                                  IDC_CHOICE_EDIT_B, IDC_CHOICE_EDIT_C,
-                                                  IDC_CHOICE_EDIT_D, IDC_COMMENT};
-    static constexpr std::array kTypable = kTexts;
-    static constexpr char16_t kQuestionPrefix[] = u"";
-};
-
-// Either pane in a test window, driven as a user drives it.
-template <class Pane> class QuestionPaneTest : public ::testing::Test {
-protected:
-    void SetUp() override { host.Show(pane); }
-
-    // Questions "question 1", "a1" ... "comment 1", ..., question i with correct choice i % 4;
-    // then shown from the first, as the main window does after Open.
-    void Load(int count) {
-        for (int i = 1; i <= count; ++i) {
-            const std::string n = std::to_string(i);
-            questions.Add(std::make_unique<CQuestion>("question " + n, "a" + n, "b" + n, "c" + n,
-                                                      "d" + n, i % 4, "comment " + n));
-        }
-        pane.ShowQuestion(0);
-    }
-
-    // How question `n` of Load shows.
-    static Form FormOf(int n) {
-        const QString s = QString::number(n);
-        return {QString::fromUtf16(Pane::kQuestionPrefix) + u"question "_s + s,
-                u"a"_s + s,
-                u"b"_s + s,
-                u"c"_s + s,
-                u"d"_s + s,
-                u"comment "_s + s};
-    }
-    static Form EmptyForm() { return {QString::fromUtf16(Pane::kQuestionPrefix)}; }
-
-    QWidget* Item(int id) const { return pane.GetDlgItem(id); }
-    QString Number() const { return Shown(Item(IDC_NUMBER)); }
-    QString Total() const { return Shown(Item(IDC_TOTAL)); }
-    Form Texts() const {
-        Form form;
-        for (std::size_t i = 0; i < form.size(); ++i)
-            form[i] = Shown(Item(Pane::kTexts[i]));
-        return form;
-    }
-    // Which of (A) to (D) is checked, -1 for none.
-    int Checked() const {
-        for (int i = 0; i < 4; ++i)
-            if (qobject_cast<QRadioButton*>(Item(kChoiceButtons[i]))->isChecked())
-                return i;
-        return -1;
-    }
-
-    void Click(int id) { QTest::mouseClick(Item(id), Qt::LeftButton); }
-    void Check(int choice) { Click(kChoiceButtons[choice]); }
-    // Clicks into the field and types over all it holds, each "\n" a press of Enter.
-    void Type(int id, const QString& text) {
-        QWidget* field = Item(id);
-        QTest::mouseClick(field, Qt::LeftButton);
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(field, Qt::Key_Delete);
-        const QStringList lines = text.split(u'\n');
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                QTest::keyClick(field, Qt::Key_Return);
-            QTest::keyClicks(field, lines[i]);
-        }
-    }
-
-    // The list's questions, as pointers: a question that is replaced or changed shows here.
-    std::vector<const CQuestion*> Stored() const {
-        std::vector<const CQuestion*> stored;
-        for (const auto& question : questions)
-            stored.push_back(question.get());
-        return stored;
-    }
-
-    ScriptedModal modal;
-    CQuestionList questions;
-    TestHost host;
-    typename Pane::Dialog pane{questions};
-};
+template <class Pane> using QuestionPaneTest = PaneTest<Pane>;
 
 struct PaneName {
     template <class Pane> static std::string GetName(int) {

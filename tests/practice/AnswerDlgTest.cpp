@@ -1,11 +1,7 @@
 #include "AnswerDlg.h"
 
-#include "GuiTest.h"
-#include "ScriptedModal.h"
+#include "PaneTest.h"
 
-#include <QApplication>
-#include <QRadioButton>
-#include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 
@@ -21,43 +17,10 @@ namespace {
 
 const QString kWrong = u"不正解"_s;
 
-constexpr int kChoiceButtons[] = {IDC_CHOICE_A, IDC_CHOICE_B, IDC_CHOICE_C, IDC_CHOICE_D};
-
 // The practice pane in a test window, driven as a user drives it.
-class AnswerPaneTest : public ::testing::Test {
+class AnswerPaneTest : public PaneTest<AnswerPane> {
 protected:
-    void SetUp() override { host.Show(pane); }
-
-    // Questions "question 1" ... with choices "a1" ... "d1", the correct index given per question;
-    // then shown from the first, as the main window does after Open.
-    void Load(std::vector<int> correct) {
-        for (std::size_t i = 0; i < correct.size(); ++i) {
-            const std::string n = std::to_string(i + 1);
-            questions.Add(std::make_unique<CQuestion>("question " + n, "a" + n, "b" + n, "c" + n,
-                                                      "d" + n, correct[i], "comment " + n));
-        }
-        pane.ShowQuestion(0);
-    }
-
-    QWidget* Item(int id) const { return pane.GetDlgItem(id); }
-    QString Number() const { return Shown(Item(IDC_NUMBER)); }
-    QString Total() const { return Shown(Item(IDC_TOTAL)); }
     QString Question() const { return Shown(Item(IDC_QUESTION)); }
-    // Which of (A) to (D) is checked, -1 for none.
-    int Selected() const {
-        for (int i = 0; i < 4; ++i)
-            if (qobject_cast<QRadioButton*>(Item(kChoiceButtons[i]))->isChecked())
-                return i;
-        return -1;
-    }
-
-    void Click(int id) { QTest::mouseClick(Item(id), Qt::LeftButton); }
-    void Choose(int choice) { Click(kChoiceButtons[choice]); }
-
-    ScriptedModal modal;
-    CQuestionList questions;
-    TestHost host;
-    CAnswerDlg pane{questions};
 };
 
 // What the pane shows and how it steps, alike in both panes, is tested in QuestionPaneTest.
@@ -82,35 +45,35 @@ TEST_F(AnswerPaneTest, IsTemplate137) {
 
 TEST_F(AnswerPaneTest, ARightAnswerToTheOnlyQuestionDoesNothing) {
     Load({1});
-    Choose(1);
+    Check(1);
     Click(IDC_ACTION);
     EXPECT_EQ(Number(), u"1"_s);
-    EXPECT_EQ(Selected(), 1);
+    EXPECT_EQ(Checked(), 1);
     EXPECT_TRUE(modal.messages.empty());
 }
 
 TEST_F(AnswerPaneTest, AWrongAnswerIsReportedAndChangesNothing) {
     Load({1, 2});
-    Choose(2);
+    Check(2);
     Click(IDC_ACTION);
     ASSERT_EQ(modal.MessageTexts(), std::vector<QString>{kWrong});
     EXPECT_EQ(modal.messages[0].caption, QCoreApplication::applicationName());
     EXPECT_EQ(Number(), u"1"_s);
     EXPECT_EQ(Question(), u" question 1"_s);
-    EXPECT_EQ(Selected(), 2);
+    EXPECT_EQ(Checked(), 2);
 }
 
 TEST_F(AnswerPaneTest, ARightAnswerMovesOnKeepingTheChoice) {
     Load({2, 0, 2});
-    Choose(2);
+    Check(2);
     Click(IDC_ACTION);
     EXPECT_EQ(Number(), u"2"_s);
-    EXPECT_EQ(Selected(), 2);
+    EXPECT_EQ(Checked(), 2);
     EXPECT_TRUE(modal.messages.empty());
     Click(IDC_NEXT);
     Click(IDC_ACTION); // right at the last question: nothing
     EXPECT_EQ(Number(), u"3"_s);
-    EXPECT_EQ(Selected(), 2);
+    EXPECT_EQ(Checked(), 2);
     EXPECT_TRUE(modal.messages.empty());
 }
 
@@ -118,7 +81,7 @@ TEST_F(AnswerPaneTest, ACorrectIndexOutsideTheChoicesIsNeverRight) {
     Load({4, -1});
     for (int question = 0; question < 2; ++question) {
         for (int choice = 0; choice < 4; ++choice) {
-            Choose(choice);
+            Check(choice);
             Click(IDC_ACTION);
         }
         pane.ShowQuestion(1);
