@@ -78,20 +78,6 @@ void CEditDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Text(dx, IDC_TOTAL, m_strTotal);
 }
 
-void CEditDlg::ShowTexts(const CQuestion* question) {
-    if (!question) {
-        OnClear();
-        return;
-    }
-    m_strQuestion = question->m_strText;
-    m_strChoiceA = question->m_strChoice[0];
-    m_strChoiceB = question->m_strChoice[1];
-    m_strChoiceC = question->m_strChoice[2];
-    m_strChoiceD = question->m_strChoice[3];
-    m_strComment = question->m_strComment;
-    UpdateData(false);
-}
-
 // The form is checked before it is read, so a refused question leaves it exactly as typed.
 void CEditDlg::OnNew() {
     if (const QString problem = FormProblem(); !problem.isEmpty()) {
@@ -107,12 +93,7 @@ void CEditDlg::OnNew() {
 }
 
 void CEditDlg::OnClear() {
-    m_strQuestion.clear();
-    m_strChoiceA.clear();
-    m_strChoiceB.clear();
-    m_strChoiceC.clear();
-    m_strChoiceD.clear();
-    m_strComment.clear();
+    SetTexts(nullptr);
     UpdateData(false);
 }
 

@@ -5,8 +5,6 @@
 
 #include <QString>
 
-#include <string>
-
 // The editor pane (edit mode): one question of the list field by field, stepped through and jumped
 // to by number; "NEW" appends what the form holds as one more question. Stored questions are never
 // changed: what is typed over them is only read by "NEW".
@@ -22,7 +20,6 @@ public:
 protected:
     bool OnMessage(Event event, int id) override;
     void DoDataExchange(CDataExchange& dx) override;
-    void ShowTexts(const CQuestion* question) override;
 
 private:
     void OnNew();
@@ -33,11 +30,4 @@ private:
     QString FormProblem() const;
 
     CQuestionList& m_appendTo; // the list shown, which "NEW" appends to
-
-    std::string m_strChoiceA;
-    std::string m_strChoiceB;
-    std::string m_strChoiceC;
-    std::string m_strChoiceD;
-    std::string m_strComment;
-    std::string m_strQuestion;
 };

@@ -20,14 +20,31 @@ bool CQuestionPane::OnMessage(Event event, int id) {
 void CQuestionPane::ShowQuestion(unsigned index) {
     const std::size_t count = m_questions.GetCount();
     m_strTotal = std::to_string(count);
+    const CQuestion* question = nullptr; // the empty list leaves m_nIndex alone
     if (count == 0) {
         m_nNumber = 0;
-        ShowTexts(nullptr);
-        return;
+    } else {
+        m_nIndex = index;
+        m_nNumber = index + 1;
+        question = m_questions[index];
     }
-    m_nIndex = index;
-    m_nNumber = index + 1;
-    ShowTexts(m_questions[index]);
+    SetTexts(question);
+    ShowTexts(question);
+}
+
+void CQuestionPane::ShowTexts(const CQuestion*) {
+    UpdateData(false);
+}
+
+void CQuestionPane::SetTexts(const CQuestion* question) {
+    static const CQuestion kNone("", "", "", "", "", 0, "");
+    const CQuestion& from = question ? *question : kNone;
+    m_strQuestion = from.m_strText;
+    m_strChoiceA = from.m_strChoice[0];
+    m_strChoiceB = from.m_strChoice[1];
+    m_strChoiceC = from.m_strChoice[2];
+    m_strChoiceD = from.m_strChoice[3];
+    m_strComment = from.m_strComment;
 }
 
 bool CQuestionPane::OnInitDialog() {

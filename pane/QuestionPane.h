@@ -24,9 +24,11 @@ protected:
     // "NEXT >>", "<< PREV", "Move" and leaving the number field; then the base's.
     bool OnMessage(Event event, int id) override;
 
-    // Puts what the pane shows of `question` into its members and writes them to the controls; a
-    // null question is the empty list. m_nNumber and m_strTotal are already set.
-    virtual void ShowTexts(const CQuestion* question) = 0;
+    // Writes the members to the controls, once they are set for `question` (the texts as SetTexts
+    // sets them); a null question is the empty list.
+    virtual void ShowTexts(const CQuestion* question);
+    // The question's texts into the text members; empty texts for none.
+    void SetTexts(const CQuestion* question);
 
     void OnNext();
     // The total field as a number: the count as of the last ShowQuestion.
@@ -35,9 +37,15 @@ protected:
     const CQuestionList& m_questions;
 
     // Bound to controls by each pane, in its own exchange order.
-    int m_nChoice = 0;      // the checked button, 0 to 3 for (A) to (D)
-    unsigned m_nNumber = 0; // 1-based number shown; 0 while the list is empty
-    std::string m_strTotal; // the count, as of the last ShowQuestion
+    std::string m_strChoiceA;
+    std::string m_strChoiceB;
+    std::string m_strChoiceC;
+    std::string m_strChoiceD;
+    std::string m_strComment;
+    std::string m_strQuestion; // the question's text, as the pane shows it
+    int m_nChoice = 0;         // the checked button, 0 to 3 for (A) to (D)
+    unsigned m_nNumber = 0;    // 1-based number shown; 0 while the list is empty
+    std::string m_strTotal;    // the count, as of the last ShowQuestion
 
 private:
     void OnPrev();

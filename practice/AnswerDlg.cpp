@@ -55,24 +55,13 @@ bool CAnswerDlg::OnMessage(Event event, int id) {
     return DispatchMessageMap(*this, kMessageMap, event, id) || CQuestionPane::OnMessage(event, id);
 }
 
+// The question box shows a blank before the text, markers and all, and then renders them.
 void CAnswerDlg::ShowTexts(const CQuestion* question) {
+    m_strQuestion.insert(0, " ");
     if (!question) {
-        m_strQuestion = " ";
-        m_strChoiceA.clear();
-        m_strChoiceB.clear();
-        m_strChoiceC.clear();
-        m_strChoiceD.clear();
-        m_strComment.clear();
         UpdateData(false);
         return;
     }
-    m_strQuestion = " " + question->m_strText;
-    m_strChoiceA = question->m_strChoice[0];
-    m_strChoiceB = question->m_strChoice[1];
-    m_strChoiceC = question->m_strChoice[2];
-    m_strChoiceD = question->m_strChoice[3];
-    m_strComment = question->m_strComment;
-
     auto& box = *static_cast<QTextEdit*>(GetDlgItem(IDC_QUESTION));
     const DeferredLayout once(box); // the text below replaces the one the exchange writes
     UpdateData(false);

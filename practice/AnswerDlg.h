@@ -3,8 +3,6 @@
 #include "QuestionPane.h"
 #include "Resource.h"
 
-#include <string>
-
 // The practice pane (answer mode): one question of the list at a time, with its markers rendered,
 // stepped through, jumped to by number and answered. It reads the list and never changes it.
 class CAnswerDlg : public CQuestionPane {
@@ -21,11 +19,4 @@ protected:
 
 private:
     void OnAnswer();
-
-    std::string m_strChoiceA;
-    std::string m_strChoiceB;
-    std::string m_strChoiceC;
-    std::string m_strChoiceD;
-    std::string m_strComment;
-    std::string m_strQuestion; // " " and the question's text, markers and all
 };
