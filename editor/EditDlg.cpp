@@ -99,7 +99,7 @@ void CEditDlg::OnClear() {
 
 QString CEditDlg::FormProblem() const {
     for (const TextField& field : kTextFields)
-        for (const char32_t cp : ControlText(GetDlgItem(field.id)).toUcs4())
+        for (const char32_t cp : ControlText(&DlgItem<QWidget>(field.id)).toUcs4())
             if (QString problem = Problem(field.name, cp); !problem.isEmpty())
                 return problem;
     return {};

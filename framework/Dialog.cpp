@@ -225,6 +225,10 @@ QWidget* CDialog::GetDlgItem(int id) const {
     return nullptr;
 }
 
+void CDialog::NoDlgItem(int id, const char* kind) const {
+    qFatal("dialog %d has no %s control %d", m_template->id, kind, id);
+}
+
 void CDialog::SetWindowPos(ZOrder, int x, int y, int cx, int cy, unsigned flags) {
     if (!m_window)
         return;

@@ -62,7 +62,7 @@ void CAnswerDlg::ShowTexts(const CQuestion* question) {
         UpdateData(false);
         return;
     }
-    auto& box = *static_cast<QTextEdit*>(GetDlgItem(IDC_QUESTION));
+    auto& box = DlgItem<QTextEdit>(IDC_QUESTION);
     const DeferredLayout once(box); // the text below replaces the one the exchange writes
     UpdateData(false);
     // Writing the text again has taken the last question's underlines away.

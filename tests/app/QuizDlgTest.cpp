@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, ModeCommandsShowOnePaneAndMoveTheCheckMark) {
         EXPECT_TRUE(Checked(u"モード"_s, u"編集"_s));
 
         // Edit mode again redisplays the question, dropping what was typed over it.
-        auto* choice = qobject_cast<QLineEdit*>(dlg->EditPane().GetDlgItem(IDC_CHOICE_EDIT_A));
+        auto* choice = &dlg->EditPane().DlgItem<QLineEdit>(IDC_CHOICE_EDIT_A);
         choice->setText(u"typed"_s);
         ClickToolBar(ID_MODE_EDIT);
         EXPECT_EQ(choice->text(), u"go"_s);

@@ -93,7 +93,7 @@ protected:
     // Which of (A) to (D) is checked, -1 for none.
     int Checked() const {
         for (int i = 0; i < 4; ++i)
-            if (qobject_cast<QRadioButton*>(Item(kChoiceButtons[i]))->isChecked())
+            if (pane.template DlgItem<QRadioButton>(kChoiceButtons[i]).isChecked())
                 return i;
         return -1;
     }

@@ -101,7 +101,7 @@ TEST_F(AnswerPaneTest, MarkedPartsAreUnderlinedAfresh) {
     EXPECT_EQ(Question(), u" 私は (a)毎日 (b)学校へ行く。 コーヒー (c)is (d)good."_s);
     EXPECT_EQ(UnderlinedRuns(Item(IDC_QUESTION)), runs);
     // The user clicks into the underlined "毎日" and types; the next question takes nothing of it.
-    auto* box = qobject_cast<QTextEdit*>(Item(IDC_QUESTION));
+    auto* box = &pane.DlgItem<QTextEdit>(IDC_QUESTION);
     QTextCursor inside(box->document());
     inside.setPosition(8);
     QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->cursorRect(inside).center());
@@ -113,7 +113,7 @@ TEST_F(AnswerPaneTest, MarkedPartsAreUnderlinedAfresh) {
     EXPECT_EQ(Question(), u" 私は (a)毎日 (b)学校へ行く。 コーヒー (c)is (d)good."_s);
     EXPECT_EQ(UnderlinedRuns(Item(IDC_QUESTION)), runs);
     // Nothing but the underline is set, and only on the ranges.
-    const QTextBlock block = qobject_cast<QTextEdit*>(Item(IDC_QUESTION))->document()->firstBlock();
+    const QTextBlock block = pane.DlgItem<QTextEdit>(IDC_QUESTION).document()->firstBlock();
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         QTextCharFormat format = it.fragment().charFormat();
         format.clearProperty(QTextFormat::TextUnderlineStyle);
