@@ -10,7 +10,7 @@ CQuizApp::CQuizApp() = default;
 CQuizApp::~CQuizApp() = default;
 
 bool CQuizApp::InitInstance() {
-    CQuizDlg dlg;
+    CQuizDlg dlg(m_questions);
     // Before the run: the panes, made with no parent named, become this window's children, and
     // destroying it is how Exit ends the program.
     AfxSetMainWnd(&dlg);

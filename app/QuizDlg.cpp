@@ -6,7 +6,6 @@
 #include "Menu.h"
 #include "ModalServices.h"
 #include "QuestionFile.h"
-#include "QuizApp.h"
 #include "SystemMenu.h"
 
 #include <QFile>
@@ -30,14 +29,14 @@ std::string LocalPath(const QString& path) {
 
 } // namespace
 
-CQuizDlg::CQuizDlg(CDialog* parent)
-    : CDialog(IDD, parent), m_answerPane(theApp.m_questions), m_editPane(theApp.m_questions) {
+CQuizDlg::CQuizDlg(CQuestionList& questions, CDialog* parent)
+    : CDialog(IDD, parent), m_questions(questions), m_answerPane(questions), m_editPane(questions) {
     m_hIcon = LoadIcon(IDR_MAINFRAME);
 }
 
 // This is where the questions of a run are deleted.
 CQuizDlg::~CQuizDlg() {
-    theApp.m_questions.ClearQuestions();
+    m_questions.ClearQuestions();
 }
 
 bool CQuizDlg::OnMessage(Event event, int id) {
@@ -138,7 +137,7 @@ void CQuizDlg::ShowPane(bool answer) {
 void CQuizDlg::OnFileCreate() {
     m_answerPane.ShowQuestion(0);
     m_editPane.ShowQuestion(0);
-    theApp.m_questions.ClearQuestions();
+    m_questions.ClearQuestions();
     m_answerPane.ShowQuestion(0);
     m_editPane.ShowQuestion(0);
 }
@@ -173,9 +172,9 @@ void CQuizDlg::LoadQuestionFile() {
     // Only now, with the file read, do the caption and the list change.
     SetWindowText(*path);
     QuestionVector questions = ReadQuestionText(bytes);
-    theApp.m_questions.ClearQuestions();
+    m_questions.ClearQuestions();
     for (std::unique_ptr<CQuestion>& question : questions)
-        theApp.m_questions.Add(std::move(question));
+        m_questions.Add(std::move(question));
 }
 
 void CQuizDlg::SaveQuestionFile() {
@@ -184,7 +183,7 @@ void CQuizDlg::SaveQuestionFile() {
     if (!path)
         return;
     std::string error;
-    if (!WriteWholeFileAtomically(LocalPath(*path), WriteQuestionText(theApp.m_questions), error))
+    if (!WriteWholeFileAtomically(LocalPath(*path), WriteQuestionText(m_questions), error))
         MessageBox(QStringLiteral("ファイルを保存できませんでした。\n%1")
                        .arg(QString::fromLocal8Bit(error)));
 }

@@ -10,12 +10,12 @@
 
 // The main window: menu bar, toolbar, and the two panes at the same place, one shown at a time
 // (which one is the mode). It owns the file dialogs, and its caption shows the file opened last.
-// When it goes, the question list is emptied.
+// It works on the question list it is given, and empties it when it goes.
 class CQuizDlg : public CDialog {
 public:
     enum { IDD = IDD_QUIZ_DIALOG };
 
-    explicit CQuizDlg(CDialog* parent = nullptr);
+    explicit CQuizDlg(CQuestionList& questions, CDialog* parent = nullptr);
     ~CQuizDlg() override;
 
     // What the layout relies on, in pixels.
@@ -50,6 +50,7 @@ private:
     // old file is as it was.
     void SaveQuestionFile();
 
+    CQuestionList& m_questions;
     QIcon m_hIcon;
     bool m_bCommentShown = false;
     CToolBar m_wndToolBar;

@@ -4,7 +4,6 @@
 #include "ModalServices.h"
 #include "Text.h"
 
-#include <cstdlib>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -53,20 +52,16 @@ QString Problem(const QString& field, char32_t cp) {
 } // namespace
 
 CEditDlg::CEditDlg(CQuestionList& questions, CDialog* parent)
-    : CDialog(IDD, parent), m_questions(questions) {}
+    : CQuestionPane(IDD, questions, parent), m_appendTo(questions) {}
 
 CEditDlg::~CEditDlg() = default;
 
 bool CEditDlg::OnMessage(Event event, int id) {
     static constexpr MessageMapEntry<CEditDlg> kMessageMap[] = {
-        ON_BN_CLICKED(IDC_NEXT, &CEditDlg::OnNext),
-        ON_BN_CLICKED(IDC_PREV, &CEditDlg::OnPrev),
         ON_BN_CLICKED(IDC_ACTION, &CEditDlg::OnNew),
-        ON_BN_CLICKED(IDC_MOVE, &CEditDlg::OnMoveTo),
-        ON_EN_KILLFOCUS(IDC_NUMBER, &CEditDlg::OnMoveTo),
         ON_BN_CLICKED(IDC_CLEAR, &CEditDlg::OnClear),
     };
-    return DispatchMessageMap(*this, kMessageMap, event, id) || CDialog::OnMessage(event, id);
+    return DispatchMessageMap(*this, kMessageMap, event, id) || CQuestionPane::OnMessage(event, id);
 }
 
 void CEditDlg::DoDataExchange(CDataExchange& dx) {
@@ -83,61 +78,6 @@ void CEditDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Text(dx, IDC_TOTAL, m_strTotal);
 }
 
-void CEditDlg::ShowQuestion(unsigned index) {
-    const std::size_t count = m_questions.GetCount();
-    m_strTotal = std::to_string(count);
-    if (count == 0) {
-        OnClear();
-        m_nNumber = 0;
-        UpdateData(false);
-        return;
-    }
-    m_nIndex = index;
-    const CQuestion& question = *m_questions[index];
-    m_strQuestion = question.m_strText;
-    m_strChoiceA = question.m_strChoice[0];
-    m_strChoiceB = question.m_strChoice[1];
-    m_strChoiceC = question.m_strChoice[2];
-    m_strChoiceD = question.m_strChoice[3];
-    m_strComment = question.m_strComment;
-    m_nNumber = index + 1;
-    UpdateData(false);
-}
-
-bool CEditDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
-    m_nChoice = 0;
-    m_nIndex = 0;
-    ShowQuestion(0);
-    return true;
-}
-
-void CEditDlg::OnNext() {
-    const std::size_t count = m_questions.GetCount();
-    if (count == 0 || m_nIndex >= count - 1)
-        return;
-    ++m_nIndex;
-    ShowQuestion(m_nIndex);
-}
-
-void CEditDlg::OnPrev() {
-    if (m_nIndex == 0)
-        return;
-    --m_nIndex;
-    ShowQuestion(m_nIndex);
-}
-
-void CEditDlg::OnMoveTo() {
-    UpdateData(true);
-    if (m_nNumber == 0)
-        return;
-    // The total field only ever holds the count that ShowQuestion wrote.
-    const auto total = static_cast<unsigned>(std::atoi(m_strTotal.c_str()));
-    if (m_nNumber >= total)
-        m_nNumber = total;
-    ShowQuestion(m_nNumber - 1);
-}
-
 // The form is checked before it is read, so a refused question leaves it exactly as typed.
 void CEditDlg::OnNew() {
     if (const QString problem = FormProblem(); !problem.isEmpty()) {
@@ -145,26 +85,21 @@ void CEditDlg::OnNew() {
         return;
     }
     UpdateData(true);
-    m_questions.Add(std::make_unique<CQuestion>(m_strQuestion, m_strChoiceA, m_strChoiceB,
-                                                m_strChoiceC, m_strChoiceD, m_nChoice,
-                                                m_strComment));
+    m_appendTo.Add(std::make_unique<CQuestion>(m_strQuestion, m_strChoiceA, m_strChoiceB,
+                                               m_strChoiceC, m_strChoiceD, m_nChoice,
+                                               m_strComment));
     // The total read back is the count before the append: the new question's index.
-    ShowQuestion(static_cast<unsigned>(std::atoi(m_strTotal.c_str())));
+    ShowQuestion(Total());
 }
 
 void CEditDlg::OnClear() {
-    m_strQuestion.clear();
-    m_strChoiceA.clear();
-    m_strChoiceB.clear();
-    m_strChoiceC.clear();
-    m_strChoiceD.clear();
-    m_strComment.clear();
+    SetTexts(nullptr);
     UpdateData(false);
 }
 
 QString CEditDlg::FormProblem() const {
     for (const TextField& field : kTextFields)
-        for (const char32_t cp : ControlText(GetDlgItem(field.id)).toUcs4())
+        for (const char32_t cp : ControlText(&DlgItem<QWidget>(field.id)).toUcs4())
             if (QString problem = Problem(field.name, cp); !problem.isEmpty())
                 return problem;
     return {};

@@ -65,10 +65,7 @@ void CDataExchange::Fail(const QString& message) {
 }
 
 QWidget* CDataExchange::Control(int id) const {
-    QWidget* control = m_dialog.GetDlgItem(id);
-    if (!control)
-        qFatal("dialog %d has no control %d", m_dialog.GetTemplateId(), id);
-    return control;
+    return &m_dialog.DlgItem<QWidget>(id);
 }
 
 void DDX_Text(CDataExchange& dx, int id, std::string& value) {

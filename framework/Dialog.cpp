@@ -7,6 +7,7 @@
 #include "ModalServices.h"
 #include "SystemMenu.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDialog>
@@ -30,6 +31,68 @@ CDialog* g_mainWnd = nullptr;
 // control; a bar that came and went would also lay the whole text out twice on each change.
 Qt::ScrollBarPolicy VerticalScrollBar(const ControlTemplate& item) {
     return (item.style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+}
+
+// One builder per control kind: the widget as the template describes it, inside `parent`.
+
+QWidget* BuildEdit(const ControlTemplate& item, QWidget* parent) {
+    if (item.style & ES_MULTILINE) {
+        if (!(item.style & ES_WANTRETURN))
+            qFatal("control %d: a multi-line edit must take Enter (ES_WANTRETURN)", item.id);
+        auto* edit = new QPlainTextEdit(parent);
+        edit->setTabChangesFocus(true);
+        edit->setVerticalScrollBarPolicy(VerticalScrollBar(item));
+        return edit;
+    }
+    auto* edit = new QLineEdit(parent);
+    edit->setFrame(item.style & WS_BORDER || item.exStyle & WS_EX_STATICEDGE);
+    if (item.exStyle & WS_EX_RIGHT)
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return edit;
+}
+
+// Plain text only: pasting takes the text of the clipboard, never its formatting.
+QWidget* BuildRichEdit(const ControlTemplate& item, QWidget* parent) {
+    auto* edit = new QTextEdit(parent);
+    edit->setAcceptRichText(false);
+    edit->setTabChangesFocus(true);
+    edit->setVerticalScrollBarPolicy(VerticalScrollBar(item));
+    return edit;
+}
+
+QWidget* BuildPushButton(const ControlTemplate& item, QWidget* parent) {
+    auto* button = new QPushButton(QString::fromUtf8(item.text), parent);
+    // Enter is ours to route: Qt's default-button logic would reach across panes.
+    button->setAutoDefault(false);
+    return button;
+}
+
+// Exclusive within its WS_GROUP group, not among all radio buttons of the window.
+QWidget* BuildRadioButton(const ControlTemplate& item, QWidget* parent, QButtonGroup*& group) {
+    auto* button = new QRadioButton(QString::fromUtf8(item.text), parent);
+    button->setAutoExclusive(false);
+    if (!group)
+        group = new QButtonGroup(button);
+    group->addButton(button);
+    return button;
+}
+
+QWidget* BuildGroupBox(const ControlTemplate& item, QWidget* parent) {
+    auto* box = new QGroupBox(QString::fromUtf8(item.text), parent);
+    box->lower(); // a frame behind the controls it surrounds, never above them
+    return box;
+}
+
+QWidget* BuildStatic(const ControlTemplate& item, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    const QString text = QString::fromUtf8(item.text);
+    if (item.style & SS_ICON)
+        label->setPixmap(LoadIcon(text.toInt()).pixmap(kIconSize));
+    else
+        label->setText(text);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
 }
 
 } // namespace
@@ -160,6 +223,10 @@ QWidget* CDialog::GetDlgItem(int id) const {
         if (control.item->id == id)
             return control.widget;
     return nullptr;
+}
+
+void CDialog::NoDlgItem(int id, const char* kind) const {
+    qFatal("dialog %d has no %s control %d", m_template->id, kind, id);
 }
 
 void CDialog::SetWindowPos(ZOrder, int x, int y, int cx, int cy, unsigned flags) {
@@ -305,77 +372,38 @@ void CDialog::BuildWindow(CDialog* owner) {
 }
 
 QWidget* CDialog::BuildControl(const ControlTemplate& item, QButtonGroup*& radioGroup) {
-    const QString text = QString::fromUtf8(item.text);
     if (item.style & WS_GROUP)
         radioGroup = nullptr;
     QWidget* widget = nullptr;
     switch (item.kind) {
     case ControlKind::Edit:
-        if (item.style & ES_MULTILINE) {
-            if (!(item.style & ES_WANTRETURN))
-                qFatal("control %d: a multi-line edit must take Enter (ES_WANTRETURN)", item.id);
-            auto* edit = new QPlainTextEdit(m_client);
-            edit->setTabChangesFocus(true);
-            edit->setVerticalScrollBarPolicy(VerticalScrollBar(item));
-            widget = edit;
-        } else {
-            auto* edit = new QLineEdit(m_client);
-            edit->setFrame(item.style & WS_BORDER || item.exStyle & WS_EX_STATICEDGE);
-            if (item.exStyle & WS_EX_RIGHT)
-                edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            widget = edit;
-        }
-        widget->installEventFilter(m_window);
+        widget = BuildEdit(item, m_client);
         break;
-    case ControlKind::RichEdit: {
-        // Plain text only: pasting takes the text of the clipboard, never its formatting.
-        auto* edit = new QTextEdit(m_client);
-        edit->setAcceptRichText(false);
-        edit->setTabChangesFocus(true);
-        edit->setVerticalScrollBarPolicy(VerticalScrollBar(item));
-        widget = edit;
-        widget->installEventFilter(m_window);
+    case ControlKind::RichEdit:
+        widget = BuildRichEdit(item, m_client);
         break;
-    }
-    case ControlKind::PushButton: {
-        auto* button = new QPushButton(text, m_client);
-        // Enter is ours to route: Qt's default-button logic would reach across panes.
-        button->setAutoDefault(false);
-        if (item.style & BS_DEFPUSHBUTTON)
-            m_defaultButton = button;
-        QObject::connect(button, &QPushButton::clicked, button,
-                         [this, id = item.id] { Notify(Event::Clicked, id); });
-        widget = button;
+    case ControlKind::PushButton:
+        widget = BuildPushButton(item, m_client);
         break;
-    }
-    case ControlKind::AutoRadioButton: {
-        auto* button = new QRadioButton(text, m_client);
-        // Exclusive within its WS_GROUP group, not among all radio buttons of the window.
-        button->setAutoExclusive(false);
-        if (!radioGroup)
-            radioGroup = new QButtonGroup(button);
-        radioGroup->addButton(button);
-        QObject::connect(button, &QRadioButton::clicked, button,
-                         [this, id = item.id] { Notify(Event::Clicked, id); });
-        widget = button;
+    case ControlKind::AutoRadioButton:
+        widget = BuildRadioButton(item, m_client, radioGroup);
         break;
-    }
     case ControlKind::GroupBox:
-        widget = new QGroupBox(text, m_client);
-        widget->lower(); // a frame behind the controls it surrounds, never above them
+        widget = BuildGroupBox(item, m_client);
         break;
-    case ControlKind::Static: {
-        auto* label = new QLabel(m_client);
-        label->setTextFormat(Qt::PlainText);
-        if (item.style & SS_ICON)
-            label->setPixmap(LoadIcon(text.toInt()).pixmap(kIconSize));
-        else
-            label->setText(text);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        widget = label;
+    case ControlKind::Static:
+        widget = BuildStatic(item, m_client);
         break;
     }
-    }
+    // What ties a control to its dialog: edits tell it when they lose the focus, buttons when
+    // they are clicked.
+    if (item.kind == ControlKind::Edit || item.kind == ControlKind::RichEdit)
+        widget->installEventFilter(m_window);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        QObject::connect(button, &QAbstractButton::clicked, button,
+                         [this, id = item.id] { Notify(Event::Clicked, id); });
+    if (item.kind == ControlKind::PushButton && (item.style & BS_DEFPUSHBUTTON))
+        m_defaultButton = static_cast<QPushButton*>(widget);
     const bool takesFocus = item.kind != ControlKind::GroupBox && item.kind != ControlKind::Static;
     if (takesFocus)
         widget->setFocusPolicy((item.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);

@@ -5,6 +5,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QWidget>
 
 #include <memory>
 #include <vector>
@@ -14,7 +15,6 @@ class CMenu;
 class CSystemMenu;
 class QKeyEvent;
 class QPushButton;
-class QWidget;
 
 // SetWindowPos flags.
 inline constexpr unsigned SWP_NOSIZE = 1u << 0;
@@ -63,6 +63,14 @@ public:
     QWidget* GetSafeHwnd() const { return m_window; }
     // The control with this id, or null.
     QWidget* GetDlgItem(int id) const;
+    // The control with this id as the widget its kind makes (QWidget for any kind). A wrong id or
+    // kind is a programming error: the program stops, naming the dialog, the control and the kind.
+    template <class Widget> Widget& DlgItem(int id) const {
+        auto* widget = qobject_cast<Widget*>(GetDlgItem(id));
+        if (!widget)
+            NoDlgItem(id, Widget::staticMetaObject.className());
+        return *widget;
+    }
     int GetTemplateId() const { return m_template->id; }
 
     // Position in the parent's client area; above its siblings.
@@ -112,6 +120,7 @@ private:
     // The dialog whose window this one's belongs to: the one named, else the one given at
     // construction, else the main window; null when that has no window.
     CDialog* OwnerFor(CDialog* parent) const;
+    [[noreturn]] void NoDlgItem(int id, const char* kind) const;
     void BuildWindow(CDialog* owner);
     QWidget* BuildControl(const ControlTemplate& item, class QButtonGroup*& radioGroup);
     void Notify(Event event, int id);

@@ -18,6 +18,10 @@ class CMenu {
 public:
     CMenu(const MenuTemplate& menu, QWidget* window, std::function<void(int id)> onCommand);
 
+    // A copy would be a second handle on the one bar that the window owns.
+    CMenu(const CMenu&) = delete;
+    CMenu& operator=(const CMenu&) = delete;
+
     // The item with command `id` (MF_BYCOMMAND) gets or loses its check mark.
     void CheckMenuItem(int id, unsigned flags);
 

@@ -8,7 +8,6 @@
 #include <QTextEdit>
 
 #include <array>
-#include <cstdlib>
 
 namespace {
 
@@ -31,7 +30,7 @@ std::array<ByteRange, 4> ByteRanges(const RenderedMarkup& rendered) {
 } // namespace
 
 CAnswerDlg::CAnswerDlg(const CQuestionList& questions, CDialog* parent)
-    : CDialog(IDD, parent), m_questions(questions) {}
+    : CQuestionPane(IDD, questions, parent) {}
 
 CAnswerDlg::~CAnswerDlg() = default;
 
@@ -51,80 +50,25 @@ void CAnswerDlg::DoDataExchange(CDataExchange& dx) {
 
 bool CAnswerDlg::OnMessage(Event event, int id) {
     static constexpr MessageMapEntry<CAnswerDlg> kMessageMap[] = {
-        ON_BN_CLICKED(IDC_NEXT, &CAnswerDlg::OnNext),
-        ON_BN_CLICKED(IDC_MOVE, &CAnswerDlg::OnMoveTo),
-        ON_BN_CLICKED(IDC_PREV, &CAnswerDlg::OnPrev),
         ON_BN_CLICKED(IDC_ACTION, &CAnswerDlg::OnAnswer),
-        ON_EN_KILLFOCUS(IDC_NUMBER, &CAnswerDlg::OnMoveTo),
     };
-    return DispatchMessageMap(*this, kMessageMap, event, id) || CDialog::OnMessage(event, id);
+    return DispatchMessageMap(*this, kMessageMap, event, id) || CQuestionPane::OnMessage(event, id);
 }
 
-void CAnswerDlg::ShowQuestion(unsigned index) {
-    const std::size_t count = m_questions.GetCount();
-    m_strTotal = std::to_string(count);
-    if (count == 0) {
-        m_strQuestion = " ";
-        m_strChoiceA.clear();
-        m_strChoiceB.clear();
-        m_strChoiceC.clear();
-        m_strChoiceD.clear();
-        m_strComment.clear();
-        m_nNumber = 0;
+// The question box shows a blank before the text, markers and all, and then renders them.
+void CAnswerDlg::ShowTexts(const CQuestion* question) {
+    m_strQuestion.insert(0, " ");
+    if (!question) {
         UpdateData(false);
         return;
     }
-    m_nIndex = index;
-    const CQuestion& question = *m_questions[index];
-    m_strQuestion = " " + question.m_strText;
-    m_strChoiceA = question.m_strChoice[0];
-    m_strChoiceB = question.m_strChoice[1];
-    m_strChoiceC = question.m_strChoice[2];
-    m_strChoiceD = question.m_strChoice[3];
-    m_strComment = question.m_strComment;
-    m_nNumber = index + 1;
-
-    auto& box = *static_cast<QTextEdit*>(GetDlgItem(IDC_QUESTION));
+    auto& box = DlgItem<QTextEdit>(IDC_QUESTION);
     const DeferredLayout once(box); // the text below replaces the one the exchange writes
     UpdateData(false);
     // Writing the text again has taken the last question's underlines away.
     const RenderedMarkup rendered = RenderMarkup(m_strQuestion);
     const std::array<ByteRange, 4> ranges = ByteRanges(rendered);
     SetUnderlinedText(box, rendered.text, std::span(ranges.data(), rendered.rangeCount));
-}
-
-bool CAnswerDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
-    m_nChoice = 0;
-    m_nIndex = 0;
-    ShowQuestion(0);
-    return true;
-}
-
-void CAnswerDlg::OnNext() {
-    const std::size_t count = m_questions.GetCount();
-    if (count == 0 || m_nIndex >= count - 1)
-        return;
-    ++m_nIndex;
-    ShowQuestion(m_nIndex);
-}
-
-void CAnswerDlg::OnPrev() {
-    if (m_nIndex == 0)
-        return;
-    --m_nIndex;
-    ShowQuestion(m_nIndex);
-}
-
-void CAnswerDlg::OnMoveTo() {
-    UpdateData(true);
-    if (m_nNumber == 0)
-        return;
-    // The total field only ever holds the count that ShowQuestion wrote.
-    const auto total = static_cast<unsigned>(std::atoi(m_strTotal.c_str()));
-    if (m_nNumber >= total)
-        m_nNumber = total;
-    ShowQuestion(m_nNumber - 1);
 }
 
 void CAnswerDlg::OnAnswer() {

@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, ModeCommandsShowOnePaneAndMoveTheCheckMark) {
         EXPECT_TRUE(Checked(u"モード"_s, u"編集"_s));
 
         // Edit mode again redisplays the question, dropping what was typed over it.
-        auto* choice = qobject_cast<QLineEdit*>(dlg->EditPane().GetDlgItem(IDC_CHOICE_EDIT_A));
+        auto* choice = &dlg->EditPane().DlgItem<QLineEdit>(IDC_CHOICE_EDIT_A);
         choice->setText(u"typed"_s);
         ClickToolBar(ID_MODE_EDIT);
         EXPECT_EQ(choice->text(), u"go"_s);
@@ -485,6 +485,37 @@ TEST_F(MainWindowTest, CloseBoxEndsTheRunAndEmptiesTheList) {
         EXPECT_FALSE(Window()->isVisible());
     });
     EXPECT_TRUE(theApp.m_questions.IsEmpty());
+    EXPECT_TRUE(modal.messages.empty());
+}
+
+// The window works on the list it is given: opening, adding and its end touch that list alone.
+TEST(MainWindow, WorksOnTheListItIsGiven) {
+    ScriptedModal modal;
+    CQuestionList questions;
+    bool ran = false;
+    modal.AnswerFileDialog(kSample);
+    modal.AnswerDialog([&](CDialog& dialog) {
+        ran = true;
+        dialog.SendCommand(ID_FILE_OPEN);
+        EXPECT_EQ(questions.GetCount(), std::size_t{kSampleCount});
+        dialog.SendCommand(ID_MODE_EDIT);
+        auto& dlg = static_cast<CQuizDlg&>(dialog);
+        QTest::mouseClick(dlg.EditPane().GetDlgItem(IDC_ACTION), Qt::LeftButton);
+        EXPECT_EQ(questions.GetCount(), std::size_t{kSampleCount + 1});
+        EXPECT_EQ(Shown(dlg.AnswerPane().GetDlgItem(IDC_TOTAL)), u"12"_s);
+        dialog.SendCommand(ID_MODE_ANSWER);
+        EXPECT_EQ(Shown(dlg.AnswerPane().GetDlgItem(IDC_TOTAL)), u"13"_s);
+        EXPECT_TRUE(theApp.m_questions.IsEmpty());
+        dialog.DestroyWindow();
+    });
+    {
+        CQuizDlg dlg(questions);
+        AfxSetMainWnd(&dlg);
+        dlg.DoModal();
+        EXPECT_EQ(questions.GetCount(), std::size_t{kSampleCount + 1}); // until the window goes
+    }
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(questions.IsEmpty());
     EXPECT_TRUE(modal.messages.empty());
 }
 

@@ -1,14 +1,9 @@
 #include "EditDlg.h"
 
-#include "GuiTest.h"
+#include "PaneTest.h"
 #include "QuestionFile.h"
-#include "ScriptedModal.h"
 
-#include <QApplication>
 #include <QClipboard>
-#include <QInputMethodEvent>
-#include <QRadioButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -21,88 +16,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kNotANumber = u"0 以上の整数を半角数字で入力してください。"_s;
 const QString kOutOfRange = u"0 から 10000 までの整数を入力してください。"_s;
 // U+301C wave dash, as Japanese input methods give it, is stored in the code page's own form.
 const std::string kWaveDash = "\x81\x60";
 
-constexpr int kChoiceButtons[] = {IDC_CHOICE_A, IDC_CHOICE_B, IDC_CHOICE_C, IDC_CHOICE_D};
-// The form's texts in tab order: question, choices (A) to (D), comment.
-constexpr int kTextFields[] = {IDC_QUESTION_EDIT, IDC_CHOICE_EDIT_A, IDC_CHOICE_EDIT_B,
-                               IDC_CHOICE_EDIT_C, IDC_CHOICE_EDIT_D, IDC_COMMENT};
-
-using Form = std::array<QString, 6>;
-
-// A question's texts as the form shows them, in the order of kTextFields.
-Form FormOf(const std::string& n) {
-    const QString s = QString::fromStdString(n);
-    return {u"question "_s + s, u"a"_s + s, u"b"_s + s, u"c"_s + s, u"d"_s + s, u"comment "_s + s};
-}
-
 // The editor pane in a test window, driven as a user drives it.
-class EditPaneTest : public ::testing::Test {
+class EditPaneTest : public PaneTest<EditPane> {
 protected:
-    void SetUp() override { host.Show(pane); }
-
-    // Questions "question 1", "a1" ... "comment 1", ..., question i with correct choice i % 4;
-    // then shown from the first, as the main window does after Open.
-    void Load(int count) {
-        for (int i = 1; i <= count; ++i) {
-            const std::string n = std::to_string(i);
-            questions.Add(std::make_unique<CQuestion>("question " + n, "a" + n, "b" + n, "c" + n,
-                                                      "d" + n, i % 4, "comment " + n));
-        }
-        pane.ShowQuestion(0);
-    }
-
-    QWidget* Item(int id) const { return pane.GetDlgItem(id); }
-    QString Number() const { return Shown(Item(IDC_NUMBER)); }
-    QString Total() const { return Shown(Item(IDC_TOTAL)); }
-    Form Texts() const {
-        Form form;
-        for (std::size_t i = 0; i < form.size(); ++i)
-            form[i] = Shown(Item(kTextFields[i]));
-        return form;
-    }
-    // Which of (A) to (D) is checked, -1 for none.
-    int Checked() const {
-        for (int i = 0; i < 4; ++i)
-            if (qobject_cast<QRadioButton*>(Item(kChoiceButtons[i]))->isChecked())
-                return i;
-        return -1;
-    }
-
-    void Click(int id) { QTest::mouseClick(Item(id), Qt::LeftButton); }
-    void Check(int choice) { Click(kChoiceButtons[choice]); }
-    void Key(int id, Qt::Key key) { QTest::keyClick(Item(id), key); }
-    // Clicks into the field and types over all it holds: ASCII on the keyboard, each "\n" a press
-    // of Enter, everything else committed by an input method, as Japanese input is.
-    void Type(int id, const QString& text) {
-        QWidget* field = Item(id);
-        QTest::mouseClick(field, Qt::LeftButton);
-        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(field, Qt::Key_Delete);
-        for (qsizetype i = 0; i < text.size();) {
-            if (text[i] == u'\n') {
-                QTest::keyClick(field, Qt::Key_Return);
-                ++i;
-                continue;
-            }
-            const bool ascii = text[i].unicode() < 0x80;
-            qsizetype end = i;
-            while (end < text.size() && text[end] != u'\n' && (text[end].unicode() < 0x80) == ascii)
-                ++end;
-            const QString run = text.mid(i, end - i);
-            if (ascii) {
-                QTest::keyClicks(field, run);
-            } else {
-                QInputMethodEvent commit;
-                commit.setCommitString(run);
-                QApplication::sendEvent(field, &commit);
-            }
-            i = end;
-        }
-    }
     // Clicks into the field and pastes `text` over all it holds.
     void Paste(int id, const QString& text) {
         QApplication::clipboard()->setText(text);
@@ -111,23 +31,6 @@ protected:
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     }
-    void TypeForm(const Form& form) {
-        for (std::size_t i = 0; i < form.size(); ++i)
-            Type(kTextFields[i], form[i]);
-    }
-
-    // The list's questions, as pointers: a question that is replaced or changed shows here.
-    std::vector<const CQuestion*> Stored() const {
-        std::vector<const CQuestion*> stored;
-        for (const auto& question : questions)
-            stored.push_back(question.get());
-        return stored;
-    }
-
-    ScriptedModal modal;
-    CQuestionList questions;
-    TestHost host;
-    CEditDlg pane{questions};
 };
 
 void ExpectQuestion(const CQuestion& q, const std::array<std::string, 6>& texts, int correct) {
@@ -136,20 +39,6 @@ void ExpectQuestion(const CQuestion& q, const std::array<std::string, 6>& texts,
         EXPECT_EQ(q.m_strChoice[i], texts[i + 1]) << "choice " << i;
     EXPECT_EQ(q.m_strComment, texts[5]);
     EXPECT_EQ(q.m_nCorrect, correct);
-}
-
-TEST_F(EditPaneTest, StartsEmpty) {
-    EXPECT_EQ(Texts(), Form{});
-    EXPECT_EQ(Checked(), 0);
-    EXPECT_EQ(Number(), u"0"_s);
-    EXPECT_EQ(Total(), u"0"_s);
-    Type(IDC_QUESTION_EDIT, u"typed"_s);
-    for (int id : {IDC_NEXT, IDC_PREV})
-        Click(id);
-    EXPECT_EQ(Shown(Item(IDC_QUESTION_EDIT)), u"typed"_s);
-    EXPECT_EQ(Number(), u"0"_s);
-    EXPECT_TRUE(questions.IsEmpty());
-    EXPECT_TRUE(modal.messages.empty());
 }
 
 TEST_F(EditPaneTest, IsTemplate138) {
@@ -166,7 +55,7 @@ TEST_F(EditPaneTest, IsTemplate138) {
     // Each correct-choice button stands left of its choice, on the same row.
     for (int i = 0; i < 4; ++i) {
         const QRect button = Item(kChoiceButtons[i])->geometry();
-        const QRect edit = Item(kTextFields[i + 1])->geometry();
+        const QRect edit = Item(EditPane::kTexts[i + 1])->geometry();
         EXPECT_EQ(button.top(), edit.top()) << i;
         EXPECT_EQ(button.right() + 1, edit.left()) << i;
     }
@@ -209,74 +98,6 @@ TEST_F(EditPaneTest, NewAppendsAtTheEndWhicheverQuestionIsShown) {
     EXPECT_EQ(std::vector(after.begin(), after.begin() + 5), before);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(questions[i]->m_strText, "question " + std::to_string(i + 1));
-}
-
-TEST_F(EditPaneTest, NextAndPrevAtTheEndsLeaveTheTypedTextsAlone) {
-    Load(3);
-    Type(IDC_CHOICE_EDIT_B, u"typed"_s);
-    Click(IDC_PREV);
-    EXPECT_EQ(Shown(Item(IDC_CHOICE_EDIT_B)), u"typed"_s);
-    Click(IDC_NEXT);
-    Click(IDC_NEXT);
-    ASSERT_EQ(Number(), u"3"_s);
-    Type(IDC_COMMENT, u"typed\nlines"_s);
-    Click(IDC_NEXT);
-    EXPECT_EQ(Shown(Item(IDC_COMMENT)), u"typed\nlines"_s);
-    EXPECT_EQ(Number(), u"3"_s);
-}
-
-TEST_F(EditPaneTest, SteppingAwayAndBackShowsTheStoredTexts) {
-    Load(3);
-    const std::vector<const CQuestion*> before = Stored();
-    TypeForm(FormOf("typed"));
-    Click(IDC_NEXT);
-    EXPECT_EQ(Texts(), FormOf("2"));
-    Click(IDC_PREV);
-    EXPECT_EQ(Texts(), FormOf("1"));
-    EXPECT_EQ(Stored(), before);
-    EXPECT_EQ(questions[0]->m_strText, "question 1");
-}
-
-// The buttons show the choice last read from the form, never the stored correct choice.
-TEST_F(EditPaneTest, TheCheckedButtonIsTheFormsNotTheQuestions) {
-    Load(3); // correct choices 1, 2, 3
-    Check(0);
-    Click(IDC_NEXT);
-    EXPECT_EQ(Checked(), 0);
-    Check(2);
-    Click(IDC_MOVE); // reads the form
-    EXPECT_EQ(Checked(), 2);
-    Click(IDC_NEXT);
-    EXPECT_EQ(Checked(), 2);
-    Check(3); // not read: stepping brings back the choice read last
-    Click(IDC_PREV);
-    EXPECT_EQ(Checked(), 2);
-}
-
-TEST_F(EditPaneTest, MoveTakesTheTypedNumber) {
-    Load(5);
-    struct Case {
-        QString typed;
-        QString shown; // the number field afterwards
-        std::vector<QString> messages;
-    };
-    const Case cases[] = {
-        {u"3"_s, u"3"_s, {}},
-        {u"0"_s, u"0"_s, {}},                // nothing is shown: question 3's texts stay
-        {u"9"_s, u"5"_s, {}},                // above the total: the last question
-        {u"10001"_s, u"5"_s, {kOutOfRange}}, // the range message, then the last question
-        {u"2"_s, u"2"_s, {}},                //
-        {u"x2"_s, u"2"_s, {kNotANumber}},    // the number before is shown again
-    };
-    for (const Case& c : cases) {
-        modal.messages.clear();
-        Type(IDC_NUMBER, c.typed);
-        Click(IDC_MOVE); // the field loses the focus first, and that moves already
-        EXPECT_EQ(Number(), c.shown) << c.typed.toStdString();
-        EXPECT_EQ(Texts(), FormOf(c.shown == u"0"_s ? "3" : c.shown.toStdString()));
-        EXPECT_EQ(modal.MessageTexts(), c.messages) << c.typed.toStdString();
-    }
-    EXPECT_EQ(questions.GetCount(), 5u);
 }
 
 TEST_F(EditPaneTest, ClearEmptiesTheTextsAndNothingElse) {
@@ -325,16 +146,13 @@ TEST_F(EditPaneTest, EnterMakesALineInTheTextAndTheComment) {
     EXPECT_EQ(Shown(Item(IDC_COMMENT)), u"because\n\nof this\n"_s);
 }
 
-TEST_F(EditPaneTest, EnterInTheNumberOrAChoicePressesMove) {
+// Enter in the number field moves as in the practice pane (QuestionPaneTest).
+TEST_F(EditPaneTest, EnterInAChoicePressesMove) {
     Load(3);
     Click(IDC_NEXT);
     Type(IDC_CHOICE_EDIT_B, u"typed"_s);
     Key(IDC_CHOICE_EDIT_B, Qt::Key_Return); // "Move": question 2 is shown again
     EXPECT_EQ(Shown(Item(IDC_CHOICE_EDIT_B)), u"b2"_s);
-    Type(IDC_NUMBER, u"3"_s);
-    Key(IDC_NUMBER, Qt::Key_Return);
-    EXPECT_EQ(Number(), u"3"_s);
-    EXPECT_EQ(Texts(), FormOf("3"));
     EXPECT_TRUE(modal.messages.empty());
 }
 

@@ -28,6 +28,6 @@ int main(int argc, char** argv) {
     CEditDlg pane(questions);
     host.Show(pane);
     pane.ShowQuestion(1);
-    qobject_cast<QRadioButton*>(pane.GetDlgItem(IDC_CHOICE_C))->click();
+    pane.DlgItem<QRadioButton>(IDC_CHOICE_C).click();
     return SavePicture(pane.GetSafeHwnd(), *out);
 }

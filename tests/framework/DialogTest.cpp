@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -128,7 +129,7 @@ protected:
     QWidget* Item(int id) const { return pane.GetDlgItem(id); }
     QWidget* Focused() const { return QApplication::focusWidget(); }
     void Type(int id, const QString& text) {
-        auto* edit = qobject_cast<QLineEdit*>(Item(id));
+        auto* edit = &pane.DlgItem<QLineEdit>(id);
         edit->setFocus();
         edit->clear();
         QTest::keyClicks(edit, text);
@@ -233,7 +234,7 @@ TEST_F(PaneTest, NumbersReadAsUnsignedDecimalsInRange) {
         pane.m_strLine = "before";
         modal.messages.clear();
         Type(IDC_LINE, u"after"_s);
-        qobject_cast<QLineEdit*>(Item(IDC_FIRST))->setText(c.typed);
+        pane.DlgItem<QLineEdit>(IDC_FIRST).setText(c.typed);
         EXPECT_EQ(pane.UpdateData(true), c.message == nullptr) << c.typed.toStdString();
         EXPECT_EQ(pane.m_nFirst, c.value) << c.typed.toStdString();
         if (c.message) {
@@ -274,7 +275,7 @@ TEST_F(PaneTest, TextsKeepTheirBytesAndLineBreaksBecomeCrLf) {
     EXPECT_EQ(Shown(Item(IDC_LINE)), u"あい \uF782"_s);
     EXPECT_EQ(Shown(Item(IDC_LINES)), u"a\nb\nc\nd"_s);
     EXPECT_EQ(Shown(Item(IDC_LABEL)), u"<b>x</b> & <img src=y>"_s);
-    EXPECT_EQ(qobject_cast<QLabel*>(Item(IDC_LABEL))->textFormat(), Qt::PlainText);
+    EXPECT_EQ(pane.DlgItem<QLabel>(IDC_LABEL).textFormat(), Qt::PlainText);
     pane.UpdateData(true);
     EXPECT_EQ(pane.m_strLine, "\x82\xA0\x82\xA2 \x82");
     EXPECT_EQ(pane.m_strLines, "a\r\nb\r\nc\r\nd");
@@ -288,7 +289,7 @@ TEST_F(PaneTest, PastingIntoTheRichEditTakesPlainText) {
     QApplication::clipboard()->setMimeData(data);
     Item(IDC_RICH)->setFocus();
     QTest::keyClick(Focused(), Qt::Key_V, Qt::ControlModifier);
-    auto* rich = qobject_cast<QTextEdit*>(Item(IDC_RICH));
+    auto* rich = &pane.DlgItem<QTextEdit>(IDC_RICH);
     EXPECT_EQ(rich->toPlainText(), u"<b>bold</b>"_s);
     const QTextBlock block = rich->document()->firstBlock();
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -298,7 +299,7 @@ TEST_F(PaneTest, PastingIntoTheRichEditTakesPlainText) {
 }
 
 TEST_F(PaneTest, RadioGroupsAreSeparateAndCanBeCleared) {
-    auto checked = [this](int id) { return qobject_cast<QRadioButton*>(Item(id))->isChecked(); };
+    auto checked = [this](int id) { return pane.DlgItem<QRadioButton>(id).isChecked(); };
     pane.m_nGroupA = 2;
     pane.m_nGroupB = -1;
     pane.UpdateData(false);
@@ -315,6 +316,18 @@ TEST_F(PaneTest, RadioGroupsAreSeparateAndCanBeCleared) {
     pane.UpdateData(true);
     EXPECT_EQ(pane.m_nGroupA, -1);
 }
+
+// A control asked for by a wrong id or as the wrong kind stops the program at once, saying which,
+// instead of giving a null or a wrongly typed widget to whoever asked.
+TEST_F(PaneTest, AControlOfAWrongIdOrKindStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EQ(&pane.DlgItem<QLineEdit>(IDC_LINE), Item(IDC_LINE));
+    EXPECT_EQ(&pane.DlgItem<QWidget>(IDC_LABEL), Item(IDC_LABEL));
+    EXPECT_DEATH(pane.DlgItem<QLineEdit>(IDC_LABEL), "dialog 9001 has no QLineEdit control 106");
+    EXPECT_DEATH(pane.DlgItem<QWidget>(999), "dialog 9001 has no QWidget control 999");
+}
+
+static_assert(!std::is_copy_constructible_v<CMenu> && !std::is_copy_assignable_v<CMenu>);
 
 TEST_F(PaneTest, SetWindowPosShowsAndHidesInPlace) {
     pane.SetWindowPos(wndTop, 12, 34, 0, 0, SWP_NOSIZE | SWP_HIDEWINDOW);
@@ -347,7 +360,7 @@ TEST(RealMessageBox, TakesTheFocusWithoutASecondMessage) {
         box->button(QMessageBox::Ok)->click();
     });
     closer.start(10);
-    auto* first = qobject_cast<QLineEdit*>(pane.GetDlgItem(IDC_FIRST));
+    auto* first = &pane.DlgItem<QLineEdit>(IDC_FIRST);
     first->setFocus();
     QTest::keyClicks(first, u"bad"_s);
     QTest::keyClick(first, Qt::Key_Return);

@@ -1,0 +1,86 @@
+#include "QuestionPane.h"
+
+#include "Resource.h"
+
+#include <cstdlib>
+
+CQuestionPane::CQuestionPane(int templateId, const CQuestionList& questions, CDialog* parent)
+    : CDialog(templateId, parent), m_questions(questions) {}
+
+bool CQuestionPane::OnMessage(Event event, int id) {
+    static constexpr MessageMapEntry<CQuestionPane> kMessageMap[] = {
+        ON_BN_CLICKED(IDC_NEXT, &CQuestionPane::OnNext),
+        ON_BN_CLICKED(IDC_PREV, &CQuestionPane::OnPrev),
+        ON_BN_CLICKED(IDC_MOVE, &CQuestionPane::OnMoveTo),
+        ON_EN_KILLFOCUS(IDC_NUMBER, &CQuestionPane::OnMoveTo),
+    };
+    return DispatchMessageMap(*this, kMessageMap, event, id) || CDialog::OnMessage(event, id);
+}
+
+void CQuestionPane::ShowQuestion(unsigned index) {
+    const std::size_t count = m_questions.GetCount();
+    m_strTotal = std::to_string(count);
+    const CQuestion* question = nullptr; // the empty list leaves m_nIndex alone
+    if (count == 0) {
+        m_nNumber = 0;
+    } else {
+        m_nIndex = index;
+        m_nNumber = index + 1;
+        question = m_questions[index];
+    }
+    SetTexts(question);
+    ShowTexts(question);
+}
+
+void CQuestionPane::ShowTexts(const CQuestion*) {
+    UpdateData(false);
+}
+
+void CQuestionPane::SetTexts(const CQuestion* question) {
+    static const CQuestion kNone("", "", "", "", "", 0, "");
+    const CQuestion& from = question ? *question : kNone;
+    m_strQuestion = from.m_strText;
+    m_strChoiceA = from.m_strChoice[0];
+    m_strChoiceB = from.m_strChoice[1];
+    m_strChoiceC = from.m_strChoice[2];
+    m_strChoiceD = from.m_strChoice[3];
+    m_strComment = from.m_strComment;
+}
+
+bool CQuestionPane::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_nChoice = 0;
+    m_nIndex = 0;
+    ShowQuestion(0);
+    return true;
+}
+
+void CQuestionPane::OnNext() {
+    const std::size_t count = m_questions.GetCount();
+    if (count == 0 || m_nIndex >= count - 1)
+        return;
+    ++m_nIndex;
+    ShowQuestion(m_nIndex);
+}
+
+void CQuestionPane::OnPrev() {
+    if (m_nIndex == 0)
+        return;
+    --m_nIndex;
+    ShowQuestion(m_nIndex);
+}
+
+void CQuestionPane::OnMoveTo() {
+    UpdateData(true);
+    if (m_nNumber == 0)
+        return;
+    const unsigned total = Total();
+    if (m_nNumber >= total)
+        m_nNumber = total;
+    ShowQuestion(m_nNumber - 1);
+}
+
+// The total field only ever holds the count that ShowQuestion wrote.
+unsigned CQuestionPane::Total() const {
+    return static_cast<unsigned>(std::atoi(m_strTotal.c_str()));
+}

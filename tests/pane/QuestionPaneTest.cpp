@@ -1,0 +1,168 @@
+#include "AnswerDlg.h"
+#include "EditDlg.h"
+
+#include "PaneTest.h"
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kNotANumber = u"0 以上の整数を半角数字で入力してください。"_s;
+const QString kOutOfRange = u"0 から 10000 までの整数を入力してください。"_s;
+
+template <class Pane> using QuestionPaneTest = PaneTest<Pane>;
+
+struct PaneName {
+    template <class Pane> static std::string GetName(int) {
+        return std::is_same_v<Pane, AnswerPane> ? "AnswerPane" : "EditPane";
+    }
+};
+
+using Panes = ::testing::Types<AnswerPane, EditPane>;
+TYPED_TEST_SUITE(QuestionPaneTest, Panes, PaneName);
+
+TYPED_TEST(QuestionPaneTest, StartsEmptyAndStepsNowhere) {
+    EXPECT_EQ(this->Number(), u"0"_s);
+    EXPECT_EQ(this->Total(), u"0"_s);
+    EXPECT_EQ(this->Texts(), this->EmptyForm());
+    EXPECT_EQ(this->Checked(), 0);
+    const int question = TypeParam::kTexts[0];
+    this->Type(question, u"typed"_s);
+    for (int id : {IDC_NEXT, IDC_PREV})
+        this->Click(id);
+    EXPECT_EQ(Shown(this->Item(question)), u"typed"_s);
+    EXPECT_EQ(this->Number(), u"0"_s);
+    EXPECT_TRUE(this->questions.IsEmpty());
+    EXPECT_TRUE(this->modal.messages.empty());
+}
+
+TYPED_TEST(QuestionPaneTest, NextAndPrevStopAtTheEndsAndLeaveTheTypedTextsThere) {
+    this->Load(3);
+    EXPECT_EQ(this->Number(), u"1"_s);
+    EXPECT_EQ(this->Total(), u"3"_s);
+    for (int field : TypeParam::kTypable)
+        this->Type(field, u"typed"_s);
+    this->Click(IDC_PREV);
+    for (int field : TypeParam::kTypable)
+        EXPECT_EQ(Shown(this->Item(field)), u"typed"_s) << field;
+    EXPECT_EQ(this->Number(), u"1"_s);
+    for (int expected : {2, 3, 3}) {
+        this->Click(IDC_NEXT);
+        EXPECT_EQ(this->Number(), QString::number(expected));
+        EXPECT_EQ(this->Texts(), this->FormOf(expected));
+    }
+    this->Type(IDC_COMMENT, u"typed\nlines"_s);
+    this->Click(IDC_NEXT);
+    EXPECT_EQ(Shown(this->Item(IDC_COMMENT)), u"typed\nlines"_s);
+    EXPECT_EQ(this->Number(), u"3"_s);
+    for (int expected : {2, 1, 1}) {
+        this->Click(IDC_PREV);
+        EXPECT_EQ(this->Number(), QString::number(expected));
+        EXPECT_EQ(this->Texts(), this->FormOf(expected));
+    }
+}
+
+TYPED_TEST(QuestionPaneTest, SteppingAwayAndBackShowsTheStoredTexts) {
+    this->Load(3);
+    const std::vector<const CQuestion*> before = this->Stored();
+    for (int field : TypeParam::kTypable)
+        this->Type(field, u"typed"_s);
+    this->Click(IDC_NEXT);
+    EXPECT_EQ(this->Texts(), this->FormOf(2));
+    this->Click(IDC_PREV);
+    EXPECT_EQ(this->Texts(), this->FormOf(1));
+    EXPECT_EQ(this->Stored(), before);
+    EXPECT_EQ(this->questions[0]->m_strText, "question 1");
+}
+
+TYPED_TEST(QuestionPaneTest, OneQuestionGoesNowhere) {
+    this->Load(1);
+    for (int id : {IDC_NEXT, IDC_PREV})
+        this->Click(id);
+    EXPECT_EQ(this->Number(), u"1"_s);
+    for (const QString& typed : {u"1"_s, u"2"_s, u"99"_s}) {
+        this->Type(IDC_NUMBER, typed);
+        this->Click(IDC_MOVE);
+        EXPECT_EQ(this->Number(), u"1"_s);
+    }
+    EXPECT_TRUE(this->modal.messages.empty());
+}
+
+TYPED_TEST(QuestionPaneTest, MoveTakesTheTypedNumber) {
+    this->Load(5);
+    struct Case {
+        QString typed;
+        QString number; // the number field afterwards
+        int shown;      // the question shown then
+        std::vector<QString> messages;
+    };
+    const Case cases[] = {
+        {u"3"_s, u"3"_s, 3, {}},
+        {u"0"_s, u"0"_s, 3, {}},                // nothing is shown; the 0 stays
+        {u"9"_s, u"5"_s, 5, {}},                // above the total: the last one
+        {u"10001"_s, u"5"_s, 5, {kOutOfRange}}, // the range message, then the last
+        {u"2"_s, u"2"_s, 2, {}},
+        {u"abc"_s, u"2"_s, 2, {kNotANumber}}, // the number before, shown again
+        {u"x2"_s, u"2"_s, 2, {kNotANumber}},
+        {u"2"_s, u"2"_s, 2, {}}, // the question shown, shown again
+    };
+    for (const Case& c : cases) {
+        this->modal.messages.clear();
+        this->Type(IDC_NUMBER, c.typed);
+        this->Click(IDC_MOVE); // the field loses the focus first, and that moves already
+        EXPECT_EQ(this->Number(), c.number) << c.typed.toStdString();
+        EXPECT_EQ(this->Texts(), this->FormOf(c.shown)) << c.typed.toStdString();
+        EXPECT_EQ(this->modal.MessageTexts(), c.messages) << c.typed.toStdString();
+    }
+    EXPECT_EQ(this->questions.GetCount(), 5u);
+}
+
+TYPED_TEST(QuestionPaneTest, EnterInTheNumberFieldMoves) {
+    this->Load(4);
+    this->Type(IDC_NUMBER, u"3"_s);
+    QTest::keyClick(this->Item(IDC_NUMBER), Qt::Key_Return);
+    EXPECT_EQ(this->Number(), u"3"_s);
+    EXPECT_EQ(this->Texts(), this->FormOf(3));
+    EXPECT_TRUE(this->modal.messages.empty());
+    this->Type(IDC_NUMBER, u"x"_s);
+    QTest::keyClick(this->Item(IDC_NUMBER), Qt::Key_Return);
+    EXPECT_EQ(this->modal.MessageTexts(), std::vector<QString>{kNotANumber});
+    EXPECT_EQ(this->Number(), u"3"_s);
+}
+
+TYPED_TEST(QuestionPaneTest, LeavingTheNumberFieldForNextMovesFirst) {
+    this->Load(5);
+    this->Type(IDC_NUMBER, u"3"_s);
+    this->Click(IDC_NEXT);
+    EXPECT_EQ(this->Number(), u"4"_s);
+    EXPECT_EQ(this->Texts(), this->FormOf(4));
+}
+
+TYPED_TEST(QuestionPaneTest, AnEmptyListMovesToItsEmptyState) {
+    this->Type(IDC_NUMBER, u"4"_s);
+    this->Click(IDC_MOVE);
+    EXPECT_EQ(this->Number(), u"0"_s);
+    EXPECT_EQ(this->Texts(), this->EmptyForm());
+}
+
+// The buttons show the choice last read from the controls, never the stored correct choice.
+TYPED_TEST(QuestionPaneTest, TheCheckedButtonIsTheOneReadLast) {
+    this->Load(3);  // correct choices 1, 2, 3
+    this->Check(3); // not read back: NEXT shows the choice read last, (A)
+    this->Click(IDC_NEXT);
+    EXPECT_EQ(this->Checked(), 0);
+    this->Check(2);
+    this->Click(IDC_MOVE); // reads the controls
+    EXPECT_EQ(this->Checked(), 2);
+    this->Click(IDC_NEXT);
+    EXPECT_EQ(this->Checked(), 2);
+    this->Check(3);
+    this->Click(IDC_PREV);
+    EXPECT_EQ(this->Checked(), 2);
+}
+
+} // namespace
