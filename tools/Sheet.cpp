@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -153,12 +154,14 @@ public:
                 problems.push_back(std::move(what));
         };
         char32_t before = 0;
+        bool badBytes = false; // the first bad byte shows where; the rest would repeat it
         for (std::size_t i = 0, length = 0; i < cell.size(); i += length) {
             const char32_t cp =
                 m_utf8 ? utf8::Decode(cell, i, length) : cp932::Decode(cell, i, length);
             if (cp == utf8::kInvalid || cp == cp932::kInvalid) {
-                problem("byte 0x" + Hex(static_cast<unsigned char>(cell[i]), 2) +
-                        (m_utf8 ? " is not UTF-8" : " is neither UTF-8 nor code page 932"));
+                if (!std::exchange(badBytes, true))
+                    problem("byte 0x" + Hex(static_cast<unsigned char>(cell[i]), 2) +
+                            (m_utf8 ? " is not UTF-8" : " is neither UTF-8 nor code page 932"));
             } else if (cp == U'\r' || cp == U'\n') {
                 if (cp == U'\r' && i + 1 < cell.size() && cell[i + 1] == '\n')
                     ++length;
@@ -282,20 +285,17 @@ SheetResult ImportSheet(std::string_view sheet, std::string_view name,
             return;
         }
         std::string texts[kColumnCount];
+        std::int32_t index = 0;
         for (std::size_t c = 0; c < kColumnCount; ++c) {
-            if (c == kAnswerColumn)
-                continue;
             cellProblems.clear();
-            texts[c] = reader.Read(cells[c], cellProblems);
+            if (c != kAnswerColumn)
+                texts[c] = reader.Read(cells[c], cellProblems);
+            else if (!ParseAnswer(cells[c], index))
+                cellProblems.push_back(
+                    "neither A, B, C, D nor a whole number from -2147483648 to 2147483647");
             for (const std::string& what : cellProblems)
                 say(row, kColumns[c], what);
             problems = problems || !cellProblems.empty();
-        }
-        std::int32_t index = 0;
-        if (!ParseAnswer(cells[kAnswerColumn], index)) {
-            say(row, "answer",
-                "neither A, B, C, D nor a whole number from -2147483648 to 2147483647");
-            problems = true;
         }
         if (!problems)
             questions.Add(std::make_unique<CQuestion>(texts[0], texts[1], texts[2], texts[3],
