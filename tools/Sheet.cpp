@@ -21,16 +21,22 @@ constexpr std::array<std::string_view, kColumnCount> kColumns = {
 constexpr std::size_t kAnswerColumn = 5;
 constexpr std::string_view kLetters = "ABCD";
 
-// The six texts of a question in column order, the answer left out. The one place that reads a
-// question's texts.
-std::array<std::string_view, kColumnCount - 1> TextsOf(const CQuestion& q) {
-    return {q.m_strText,      q.m_strChoice[0], q.m_strChoice[1],
-            q.m_strChoice[2], q.m_strChoice[3], q.m_strComment};
-}
+// A question's texts by column, the answer's entry left empty, and its correct index. The one
+// place that reads a question.
+struct QuestionCells {
+    std::array<std::string_view, kColumnCount> texts;
+    std::int32_t correct;
+};
 
-// The column of text i of TextsOf.
-std::string_view ColumnOfText(std::size_t i) {
-    return kColumns[i < kAnswerColumn ? i : i + 1];
+QuestionCells CellsOf(const CQuestion& q) {
+    return {{q.m_strText,
+             q.m_strChoice[0],
+             q.m_strChoice[1],
+             q.m_strChoice[2],
+             q.m_strChoice[3],
+             {},
+             q.m_strComment},
+            q.m_nCorrect};
 }
 
 std::string Hex(unsigned value, int digits) {
@@ -131,6 +137,21 @@ bool ParseAnswer(std::string_view cell, std::int32_t& index) {
     return ec == std::errc() && ptr == end && !cell.empty();
 }
 
+template <typename Decoder> std::size_t Undecodable(std::string_view bytes, Decoder decode) {
+    std::size_t count = 0;
+    for (std::size_t i = 0, length = 0; i < bytes.size(); i += length)
+        count += decode(bytes, i, length) == utf8::kInvalid ? 1 : 0;
+    return count;
+}
+
+// A sheet without a byte order mark is UTF-8 unless code page 932 makes more sense of its bytes,
+// so that a UTF-8 sheet with a stray byte is told about that byte rather than read as mojibake.
+bool LooksLikeUtf8(std::string_view sheet) {
+    static_assert(utf8::kInvalid == cp932::kInvalid);
+    const std::size_t asUtf8 = Undecodable(sheet, utf8::Decode);
+    return asUtf8 == 0 || asUtf8 <= Undecodable(sheet, cp932::Decode);
+}
+
 bool OpensQuotation(char32_t before) {
     return before == 0 ||
            std::u32string_view(U" \t\r\n\u3000([{\u201C\u2018\u300C\u300E\uFF08").find(before) !=
@@ -158,10 +179,11 @@ public:
         for (std::size_t i = 0, length = 0; i < cell.size(); i += length) {
             const char32_t cp =
                 m_utf8 ? utf8::Decode(cell, i, length) : cp932::Decode(cell, i, length);
-            if (cp == utf8::kInvalid || cp == cp932::kInvalid) {
+            if (cp == utf8::kInvalid) { // the same value as cp932::kInvalid
                 if (!std::exchange(badBytes, true))
                     problem("byte 0x" + Hex(static_cast<unsigned char>(cell[i]), 2) +
-                            (m_utf8 ? " is not UTF-8" : " is neither UTF-8 nor code page 932"));
+                            (m_utf8 ? " is not UTF-8"
+                                    : " is not code page 932 (and the sheet is no UTF-8)"));
             } else if (cp == U'\r' || cp == U'\n') {
                 if (cp == U'\r' && i + 1 < cell.size() && cell[i + 1] == '\n')
                     ++length;
@@ -209,39 +231,35 @@ SheetResult ExportSheet(std::string_view questionFile, std::string_view name) {
     if (zero == 0 || questionFile.empty())
         return result;
     if (zero != std::string_view::npos)
-        result.messages.push_back(std::string(name) +
-                                  ": note: MORVA stops reading at the zero byte "
-                                  "at offset " +
-                                  std::to_string(zero) + "; what follows it is not exported");
+        result.messages.push_back(std::string(name) + ": note: MORVA stops reading at the zero " +
+                                  "byte at offset " + std::to_string(zero) +
+                                  "; what follows it is not exported");
 
     const QuestionVector questions = ReadQuestionText(questionFile);
     std::string cell;
     bool problems = false;
     for (std::size_t n = 0; n < questions.size(); ++n) {
-        const auto texts = TextsOf(*questions[n]);
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            if (i == kAnswerColumn) {
-                const std::int32_t index = questions[n]->m_nCorrect;
-                if (index >= 0 && index < 4)
-                    result.output += kLetters[static_cast<std::size_t>(index)];
-                else
-                    result.output += std::to_string(index);
+        const QuestionCells q = CellsOf(*questions[n]);
+        for (std::size_t c = 0; c < kColumnCount; ++c) {
+            if (c > 0)
                 result.output += ',';
-            }
             unsigned char badByte = 0;
-            if (!ToCell(texts[i], cell, badByte)) {
+            if (c == kAnswerColumn) {
+                result.output += q.correct >= 0 && q.correct < 4
+                                     ? std::string(1, kLetters[static_cast<std::size_t>(q.correct)])
+                                     : std::to_string(q.correct);
+            } else if (!ToCell(q.texts[c], cell, badByte)) {
                 result.messages.push_back(std::string(name) + ": question " +
-                                          std::to_string(n + 1) + ": " +
-                                          std::string(ColumnOfText(i)) + ": byte 0x" +
-                                          Hex(badByte, 2) + " is not code page 932");
+                                          std::to_string(n + 1) + ": " + std::string(kColumns[c]) +
+                                          ": byte 0x" + Hex(badByte, 2) + " is not code page 932");
                 problems = true;
-                continue;
+            } else {
+                if (StartsLikeFormula(cell))
+                    cell.insert(0, 1, '\'');
+                AppendCsvCell(result.output, cell);
             }
-            if (StartsLikeFormula(cell))
-                cell.insert(0, 1, '\'');
-            AppendCsvCell(result.output, cell);
-            result.output += i + 1 < texts.size() ? "," : "\r\n";
         }
+        result.output += "\r\n";
     }
     if (problems) {
         result.status = SheetStatus::Problems;
@@ -255,7 +273,7 @@ SheetResult ImportSheet(std::string_view sheet, std::string_view name,
     const bool marked = sheet.starts_with(kByteOrderMark);
     if (marked)
         sheet.remove_prefix(kByteOrderMark.size());
-    const CellReader reader(marked || utf8::IsValid(sheet), options.replaceQuotes);
+    const CellReader reader(marked || LooksLikeUtf8(sheet), options.replaceQuotes);
 
     SheetResult result;
     bool headerSeen = false;

@@ -58,11 +58,4 @@ void Append(std::string& out, char32_t cp) {
     }
 }
 
-bool IsValid(std::string_view bytes) {
-    for (std::size_t i = 0, length = 0; i < bytes.size(); i += length)
-        if (Decode(bytes, i, length) == kInvalid)
-            return false;
-    return true;
-}
-
 } // namespace utf8

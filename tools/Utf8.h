@@ -17,7 +17,4 @@ char32_t Decode(std::string_view bytes, std::size_t i, std::size_t& length);
 
 void Append(std::string& out, char32_t cp);
 
-// True when every byte belongs to a valid sequence.
-bool IsValid(std::string_view bytes);
-
 } // namespace utf8

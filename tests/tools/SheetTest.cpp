@@ -265,13 +265,21 @@ TEST(SheetImportTest, FindsTheSeparatorAndTheEncoding) {
     }
 }
 
+TEST(SheetImportTest, TellsOfAStrayByteInAUtf8Sheet) {
+    // Read as code page 932, the UTF-8 あい would be other characters, and no problem at all.
+    const SheetResult result =
+        ImportSheet(kHeader + "\xE3\x81\x82\xE3\x81\x84,a,b,c,d,A,\xFF\r\n", "s.csv");
+    EXPECT_EQ(result.messages,
+              std::vector<std::string>{"s.csv:2: comment: byte 0xFF is not UTF-8"});
+}
+
 TEST(SheetImportTest, KeepsCodePage932BytesAsTyped) {
     // 0xFA 0x4A and 0x87 0x54 are both Ⅰ; a code page 932 sheet keeps the form it has.
     const SheetResult result = ImportSheet(kHeader + "\xFA\x4A,\x87\x54,b,c,d,A,x\r\n", "s.csv");
     EXPECT_EQ(result.output, "\"\xFA\x4A\",\"\x87\x54\",\"b\",\"c\",\"d\",0,\"x\"\r\n");
-    EXPECT_EQ(ImportSheet(kHeader + "\x80,a,b,c,d,A,x\r\n", "s.csv").messages,
+    EXPECT_EQ(ImportSheet(kHeader + "\x82\xA0\x80,a,b,c,d,A,x\r\n", "s.csv").messages,
               std::vector<std::string>{
-                  "s.csv:2: question: byte 0x80 is neither UTF-8 nor code page 932"});
+                  "s.csv:2: question: byte 0x80 is not code page 932 (and the sheet is no UTF-8)"});
 }
 
 // ---- the round trip
