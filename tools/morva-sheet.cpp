@@ -19,7 +19,8 @@ export writes the questions of the question file FILE (comma-separated, code pag
 mark, the header row question,A,B,C,D,answer,comment, one row per question, the
 answer as A to D (an index outside 0 to 3 as its number), line breaks inside
 cells. A text that a spreadsheet would take for a formula (one starting with = -
-or @) goes out behind an apostrophe, which import takes off again.
+or @) goes out behind an apostrophe, which import takes off again. Bytes that are
+not code page 932 cannot become UTF-8: export names them and writes nothing.
 
 import reads such a sheet (UTF-8 with or without byte order mark, or code page
 932; separated by commas, semicolons or tabs, as its header row is; CR LF or LF
