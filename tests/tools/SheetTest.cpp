@@ -1,0 +1,337 @@
+#include "Sheet.h"
+
+#include "QuestionFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kBom = "\xEF\xBB\xBF";
+const std::string kHeader = "question,A,B,C,D,answer,comment\r\n";
+
+// The question file the writer makes of one question.
+std::string FileOf(const std::vector<std::string>& texts, std::int32_t index) {
+    CQuestionList list;
+    list.Add(std::make_unique<CQuestion>(texts[0], texts[1], texts[2], texts[3], texts[4], index,
+                                         texts[5]));
+    return WriteQuestionText(list);
+}
+
+std::string Exported(const std::string& file) {
+    const SheetResult result = ExportSheet(file, "q.csv");
+    EXPECT_EQ(result.status, SheetStatus::Done);
+    EXPECT_EQ(result.output.rfind(kBom + kHeader, 0), 0u);
+    return result.output.substr(kBom.size() + kHeader.size());
+}
+
+TEST(SheetExportTest, QuotesCellsWhereNeededAndWritesTheAnswerAsALetter) {
+    const struct {
+        std::vector<std::string> texts; // question, A-D, comment
+        std::int32_t index;
+        std::string row;
+    } cases[] = {
+        {{"Q", "a", "b", "c", "d", "why"}, 0, "Q,a,b,c,d,A,why\r\n"},
+        {{"", "", "", "", "", ""}, 3, ",,,,,D,\r\n"},
+        {{"a, b", "x", "y", "z", "w", "c;d"}, 1, "\"a, b\",x,y,z,w,B,c;d\r\n"},
+        // A line break in a text (CR LF as the editor gives it, or LF) is a line break in a cell.
+        {{"one\r\ntwo", "x\ny", "b", "c", "d", "end\r\n"},
+         2,
+         "\"one\ntwo\",\"x\ny\",b,c,d,C,\"end\n\"\r\n"},
+        // Spaces and tabs at either end, which some readers trim, are kept by quotes.
+        {{" lead", "trail ", "t\t", "in side", "d", "x"},
+         0,
+         "\" lead\",\"trail \",\"t\t\",in side,d,A,x\r\n"},
+        // Outside 0-3 the index goes out as its number.
+        {{"Q", "a", "b", "c", "d", "x"}, 7, "Q,a,b,c,d,7,x\r\n"},
+        {{"Q", "a", "b", "c", "d", "x"}, -1, "Q,a,b,c,d,-1,x\r\n"},
+        {{"Q", "a", "b", "c", "d", "x"},
+         std::numeric_limits<std::int32_t>::min(),
+         "Q,a,b,c,d,-2147483648,x\r\n"},
+        // Code page 932 comes out as UTF-8.
+        {{"\x82\xA0\x81\x5B", "\xB1", "\\~", "c", "d", "\x8E\xE5\x8C\xEA"},
+         0,
+         "\xE3\x81\x82\xE3\x83\xBC,\xEF\xBD\xB1,\\~,c,d,A,\xE4\xB8\xBB\xE8\xAA\x9E\r\n"},
+        // What a spreadsheet would run as a formula goes out behind an apostrophe.
+        {{"=1*2", "-x", "@SUM(A1)", "'=x", "\tx", "\r\n=x"},
+         0,
+         "'=1*2,'-x,'@SUM(A1),''=x,'\tx,A,\"'\n=x\"\r\n"},
+        {{"'x", "x=", "a-b", "", "d", "x"}, 0, "'x,x=,a-b,,d,A,x\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(Exported(FileOf(c.texts, c.index)), c.row);
+    }
+}
+
+TEST(SheetExportTest, ExportsWhatTheReaderMakesOfAnyFile) {
+    // A quotation mark that the reader leaves in a text is doubled; a short line gives empty cells.
+    EXPECT_EQ(Exported("\"a\"\"b\",b,c,d,e,0,x\r\nQ,a"),
+              "\"\"\"\"\"b\",b,c,d,e,A,x\r\nQ,a,,,,A,\r\n");
+    // A file that holds no text has no question to export.
+    EXPECT_EQ(Exported(""), "");
+    EXPECT_EQ(Exported(std::string("\0Q,a,b,c,d,0,x", 14)), "");
+}
+
+TEST(SheetExportTest, NotesAZeroByteAndRefusesBytesThatAreNotCodePage932) {
+    SheetResult result = ExportSheet(std::string("Q,a,b,c,d,0,x\r\n\0more", 20), "q.csv");
+    EXPECT_EQ(result.status, SheetStatus::Done);
+    EXPECT_EQ(result.output, kBom + kHeader + "Q,a,b,c,d,A,x\r\n");
+    EXPECT_EQ(result.messages, std::vector<std::string>{
+                                   "q.csv: note: MORVA stops reading at the zero byte at offset "
+                                   "15; what follows it is not exported"});
+
+    result = ExportSheet("Q,a,b,c,d,0,x\r\n\"\x85\x40\",a,\x82,c,d,1,\xFD\r\n", "q.csv");
+    EXPECT_EQ(result.status, SheetStatus::Problems);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.messages, (std::vector<std::string>{
+                                   "q.csv: question 2: question: byte 0x85 is not code page 932",
+                                   "q.csv: question 2: B: byte 0x82 is not code page 932",
+                                   "q.csv: question 2: comment: byte 0xFD is not code page 932"}));
+}
+
+// ---- import
+
+SheetResult Import(const std::string& rows, bool replaceQuotes = false) {
+    return ImportSheet(kBom + kHeader + rows, "s.csv", ImportOptions{replaceQuotes});
+}
+
+TEST(SheetImportTest, SaysWhatIsWrongWithEachRowAndWritesNothing) {
+    const std::string good = "Q,a,b,c,d,A,x\r\n";
+    const std::string quote = "a quotation mark \", which a question file cannot hold; use “ or ” "
+                              "instead (--replace-quotes does that)";
+    const std::string plus = "a plus sign +, which a question file cannot hold; use ＋ instead "
+                             "(--replace-quotes does that)";
+    const std::string answer = "neither A, B, C, D nor a whole number from -2147483648 to "
+                               "2147483647";
+    const std::string columns = " cells where 7 belong (question,A,B,C,D,answer,comment)";
+    const struct {
+        std::string rows;
+        std::vector<std::string> problems;
+    } cases[] = {
+        {good + "Q,a,b,c,d,A\r\n" + good, {"s.csv:3: row: 6" + columns}},
+        {"Q,a,b,c,d,A,x,\r\n", {"s.csv:2: row: 8" + columns}},
+        {"only one\n", {"s.csv:2: row: 1" + columns}},
+        // The answer.
+        {"Q,a,b,c,d,E,x\nQ,a,b,c,d,,x\nQ,a,b,c,d,1.5,x\nQ,a,b,c,d,2147483648,x\nQ,a,b,c,d,AB,x\n",
+         {"s.csv:2: answer: " + answer, "s.csv:3: answer: " + answer, "s.csv:4: answer: " + answer,
+          "s.csv:5: answer: " + answer, "s.csv:6: answer: " + answer}},
+        // Characters code page 932 lacks, named.
+        {"caf\xC3\xA9,a,b,c,d,A,x\n", {"s.csv:2: question: é (U+00E9) is not in code page 932"}},
+        {"Q,\xF0\x9F\x98\x80,b,c,d,A,\xC2\x85\n",
+         {"s.csv:2: A: 😀 (U+1F600) is not in code page 932",
+          "s.csv:2: comment: (U+0085) is not in code page 932"}},
+        // What the question file cannot hold.
+        {"\"say \"\"hi\"\"\",a,b,c,d,A,x\n", {"s.csv:2: question: " + quote}},
+        {"1+1,a,b,c,d,A,x\n", {"s.csv:2: question: " + plus}},
+        {std::string("Q,a,b,c,\0,A,x\n", 14),
+         {"s.csv:2: D: a zero byte (U+0000): MORVA stops reading the file at it"}},
+        // Several in one row, in column order, each kind once per cell.
+        {"\"\"\"a+\"\"\",a,b,c,+,Z,\xC3\xA9\xC3\xA9\n",
+         {"s.csv:2: question: " + quote, "s.csv:2: question: " + plus, "s.csv:2: D: " + plus,
+          "s.csv:2: answer: " + answer, "s.csv:2: comment: é (U+00E9) is not in code page 932"}},
+        // Rows are numbered as a spreadsheet shows them: a line break in a cell stays in its row.
+        {"\"two\r\nlines\",a,b,c,d,A,x\r\n\"and\nmore\",a,b,c,d,A,x\r\nQ,a,b,c,d,x,x\r\n",
+         {"s.csv:4: answer: " + answer}},
+        // Bytes that are no UTF-8 in a sheet that says it is.
+        {"\xFF,\xC0\xAF,\xED\xA0\x80,\xE3\x81,d,A,x\n",
+         {"s.csv:2: question: byte 0xFF is not UTF-8", "s.csv:2: A: byte 0xC0 is not UTF-8",
+          "s.csv:2: B: byte 0xED is not UTF-8", "s.csv:2: C: byte 0xE3 is not UTF-8"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        const SheetResult result = Import(c.rows);
+        EXPECT_EQ(result.status, SheetStatus::Problems);
+        EXPECT_EQ(result.messages, c.problems);
+        EXPECT_EQ(result.output, "");
+    }
+}
+
+TEST(SheetImportTest, NeedsTheHeaderRow) {
+    const std::string problem = "s.csv:1: header: the first row must be "
+                                "question,A,B,C,D,answer,comment (separated by commas, semicolons "
+                                "or tabs)";
+    for (const std::string sheet :
+         {"", "\xEF\xBB\xBF", "Q,a,b,c,d,A,x\r\n", "\r\nquestion,A,B,C,D,answer,comment\r\n",
+          "question,A,B,C,D,answer\r\nQ,a,b,c,d,A\r\n"}) {
+        SCOPED_TRACE(sheet);
+        const SheetResult result = ImportSheet(sheet, "s.csv");
+        EXPECT_EQ(result.status, SheetStatus::Problems);
+        EXPECT_EQ(result.messages, std::vector<std::string>{problem});
+    }
+    // Case and spaces around the names do not matter.
+    EXPECT_EQ(ImportSheet("Question, a ,B,c,D,ANSWER,Comment\nQ,a,b,c,d,a,x\n", "s.csv").output,
+              "\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n");
+}
+
+TEST(SheetImportTest, BrokenQuotingMakesTheSheetUnreadable) {
+    const struct {
+        std::string rows;
+        std::string message;
+    } cases[] = {
+        {"Q,a,b,c,d,A,x\r\nQ,a\"b\",b,c,d,A,x\r\n",
+         "s.csv:3: row: a quotation mark inside a quoted cell is not doubled, or one stands inside "
+         "a cell that is not quoted"},
+        {"\"Q\"x,a,b,c,d,A,x\r\n",
+         "s.csv:2: row: a quotation mark inside a quoted cell is not doubled, or one stands inside "
+         "a cell that is not quoted"},
+        {"Q,a,b,c,d,A,\"x\r\ny\r\n",
+         "s.csv:2: row: a quoted cell is not closed by a quotation mark"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        const SheetResult result = Import(c.rows);
+        EXPECT_EQ(result.status, SheetStatus::Unreadable);
+        EXPECT_EQ(result.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(result.output, "");
+    }
+}
+
+TEST(SheetImportTest, TurnsRowsIntoTheWritersLines) {
+    const struct {
+        std::string rows;
+        std::string file;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"", "", {}},
+        {"Q,a,b,c,d,A,x\r\nR,e,f,g,h,d,y", // no line end after the last row
+         "\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n\"R\",\"e\",\"f\",\"g\",\"h\",3,\"y\"\r\n",
+         {}},
+        // Answers: either case, spaces around, whole numbers as they stand.
+        {"Q,a,b,c,d, b ,x\nQ,a,b,c,d,-7,x\nQ,a,b,c,d,42,x\n",
+         "\"Q\",\"a\",\"b\",\"c\",\"d\",1,\"x\"\r\n\"Q\",\"a\",\"b\",\"c\",\"d\",-7,\"x\"\r\n"
+         "\"Q\",\"a\",\"b\",\"c\",\"d\",42,\"x\"\r\n",
+         {}},
+        // Line breaks of any kind become the writer's CR + LF; spaces and commas stay.
+        {"\"a\r\nb\",\"c\nd\",\"e\rf\", x ,\"y,z\",A,\"end\n\"\n",
+         "\"a\r+\nb\",\"c\r+\nd\",\"e\r+\nf\",\" x \",\"y,z\",0,\"end\r+\n\"\r\n",
+         {}},
+        // The apostrophe export puts before a formula comes off again; others stay.
+        {"'=1,'-x,''@y,'x,'',A,'\n", "\"=1\",\"-x\",\"'@y\",\"'x\",\"''\",0,\"'\"\r\n", {}},
+        // Empty rows are skipped with a note.
+        {"\r\nQ,a,b,c,d,A,x\r\n,,,,,,\r\n\r\n",
+         "\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n",
+         {"s.csv:2: row: empty; skipped", "s.csv:4: row: empty; skipped",
+          "s.csv:5: row: empty; skipped"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        const SheetResult result = Import(c.rows);
+        EXPECT_EQ(result.status, SheetStatus::Done);
+        EXPECT_EQ(result.output, c.file);
+        EXPECT_EQ(result.messages, c.notes);
+    }
+}
+
+TEST(SheetImportTest, ReplacesQuotesAndPlusSignsWhenAsked) {
+    const SheetResult result =
+        Import("\"He said \"\"go\"\" (\"\"now\"\")\",1+1,\"\"\"a\"\"\",c,d,A,x\n", true);
+    EXPECT_EQ(result.status, SheetStatus::Done);
+    EXPECT_TRUE(result.messages.empty());
+    // “ is 0x81 0x67 and ” 0x81 0x68, ＋ 0x81 0x7B.
+    EXPECT_EQ(result.output, "\"He said \x81\x67go\x81\x68 (\x81\x67now\x81\x68)\",\"1\x81\x7B"
+                             "1\",\"\x81\x67\x61\x81\x68\",\"c\",\"d\",0,\"x\"\r\n");
+}
+
+// One question with a comma in a text and Japanese in another, in every form a sheet may come in.
+TEST(SheetImportTest, FindsTheSeparatorAndTheEncoding) {
+    const std::string file = "\"a,b\",\"\x82\xA0\",\"c\",\"d\",\"e\",2,\"x\"\r\n";
+    const std::string utf8Row = "a,b|\xE3\x81\x82|c|d|e|C|x";
+    const std::string cp932Row = "a,b|\x82\xA0|c|d|e|C|x";
+    const std::string header = "question|A|B|C|D|answer|comment";
+    for (const char separator : {',', ';', '\t'}) {
+        for (const std::string end : {"\r\n", "\n"}) {
+            for (const auto& [prefix, row] :
+                 {std::pair{kBom, utf8Row}, std::pair{std::string(), utf8Row},
+                  std::pair{std::string(), cp932Row}}) {
+                std::string sheet = prefix + header + end + row + end;
+                for (char& c : sheet)
+                    if (c == '|')
+                        c = separator;
+                if (separator == ',') // the comma in the text needs its quotes there
+                    sheet.replace(sheet.find("a,b,"), 3, "\"a,b\"");
+                SCOPED_TRACE(sheet);
+                const SheetResult result = ImportSheet(sheet, "s.csv");
+                EXPECT_TRUE(result.messages.empty());
+                EXPECT_EQ(result.output, file);
+            }
+        }
+    }
+}
+
+TEST(SheetImportTest, TellsOfAStrayByteInAUtf8Sheet) {
+    // Read as code page 932, the UTF-8 あい would be other characters, and no problem at all.
+    const SheetResult result =
+        ImportSheet(kHeader + "\xE3\x81\x82\xE3\x81\x84,a,b,c,d,A,\xFF\r\n", "s.csv");
+    EXPECT_EQ(result.messages,
+              std::vector<std::string>{"s.csv:2: comment: byte 0xFF is not UTF-8"});
+}
+
+TEST(SheetImportTest, KeepsCodePage932BytesAsTyped) {
+    // 0xFA 0x4A and 0x87 0x54 are both Ⅰ; a code page 932 sheet keeps the form it has.
+    const SheetResult result = ImportSheet(kHeader + "\xFA\x4A,\x87\x54,b,c,d,A,x\r\n", "s.csv");
+    EXPECT_EQ(result.output, "\"\xFA\x4A\",\"\x87\x54\",\"b\",\"c\",\"d\",0,\"x\"\r\n");
+    EXPECT_EQ(ImportSheet(kHeader + "\x82\xA0\x80,a,b,c,d,A,x\r\n", "s.csv").messages,
+              std::vector<std::string>{
+                  "s.csv:2: question: byte 0x80 is not code page 932 (and the sheet is no UTF-8)"});
+}
+
+// ---- the round trip
+
+std::string RandomText(std::mt19937& random) {
+    // Everything the question file carries: ASCII but quotation marks and plus signs, line
+    // breaks as the editor makes them, double-byte and half-width characters, and the starts
+    // that export guards against formulas.
+    static const std::vector<std::string> pieces = {
+        "a",        "Z",        " ",        ",",    ";",    "\t",   "'",    "=",        "-",
+        "@",        "#",        "[",        "]",    "\\",   "~",    "\r\n", "\x82\xA0", "\x82\xF1",
+        "\x81\x5B", "\x81\x60", "\x88\x9F", "\xB1", "\xDF", "\x01", "."};
+    std::string text;
+    for (auto n = random() % 12; n > 0; --n)
+        text += pieces[random() % pieces.size()];
+    return text;
+}
+
+TEST(SheetRoundTripTest, ExportThenImportGivesTheSameBytes) {
+    std::mt19937 random(2026);
+    const std::int32_t indexes[] = {0,
+                                    1,
+                                    2,
+                                    3,
+                                    -1,
+                                    4,
+                                    1000,
+                                    std::numeric_limits<std::int32_t>::min(),
+                                    std::numeric_limits<std::int32_t>::max()};
+    for (int round = 0; round < 500; ++round) {
+        CQuestionList list;
+        for (auto n = random() % 5; n > 0; --n)
+            list.Add(std::make_unique<CQuestion>(
+                RandomText(random), RandomText(random), RandomText(random), RandomText(random),
+                RandomText(random), indexes[random() % std::size(indexes)], RandomText(random)));
+        const std::string file = WriteQuestionText(list);
+        SCOPED_TRACE(file);
+        const SheetResult sheet = ExportSheet(file, "q.csv");
+        ASSERT_EQ(sheet.status, SheetStatus::Done);
+        const SheetResult back = ImportSheet(sheet.output, "s.csv");
+        ASSERT_EQ(back.status, SheetStatus::Done) << back.messages.front();
+        EXPECT_EQ(back.output, file);
+    }
+}
+
+TEST(SheetRoundTripTest, SampleFileComesBackByteForByte) {
+    std::ifstream in(MORVA_SAMPLE_FILE, std::ios::binary);
+    const std::string file{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(file.size(), 1000u);
+    const SheetResult sheet = ExportSheet(file, "grammar.csv");
+    ASSERT_EQ(sheet.status, SheetStatus::Done);
+    EXPECT_EQ(ImportSheet(sheet.output, "grammar-sheet.csv").output, file);
+}
+
+} // namespace

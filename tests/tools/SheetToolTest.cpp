@@ -1,0 +1,143 @@
+// morva-sheet itself, run as an author runs it: exit status, what it prints, which files it
+// writes and which it leaves alone.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class SheetToolTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char folder[] = "/tmp/morva-sheet-test.XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_folder = folder;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    std::filesystem::path At(const std::string& name) const { return m_folder / name; }
+
+    // Runs morva-sheet in the test's folder with `args` (already quoted for the shell); returns
+    // its exit status and keeps what it printed.
+    int Run(const std::string& args) {
+        const std::string command = "cd '" + m_folder.string() + "' && '" MORVA_SHEET_TOOL "' " +
+                                    args + " >stdout 2>stderr";
+        const int status = std::system(command.c_str());
+        out = ReadFile(At("stdout"));
+        err = ReadFile(At("stderr"));
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::filesystem::path m_folder;
+    std::string out, err;
+};
+
+const std::string kSheet = "\xEF\xBB\xBFquestion,A,B,C,D,answer,comment\r\n";
+const std::string kRow = "Q,a,b,c,d,A,x\r\n";
+const std::string kFile = "\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n";
+
+TEST_F(SheetToolTest, ExportsToStandardOutputOrToAFile) {
+    WriteFile(At("q.csv"), kFile);
+    EXPECT_EQ(Run("export q.csv"), 0);
+    EXPECT_EQ(out, kSheet + kRow);
+    EXPECT_EQ(err, "");
+
+    EXPECT_EQ(Run("export -o sheet.csv q.csv"), 0);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(ReadFile(At("sheet.csv")), kSheet + kRow);
+}
+
+TEST_F(SheetToolTest, ImportsASheetAndReplacesTheOutputFile) {
+    WriteFile(At("sheet.csv"), kSheet + kRow + "\r\n" + kRow);
+    WriteFile(At("q.csv"), "old");
+    EXPECT_EQ(Run("import sheet.csv q.csv"), 0);
+    EXPECT_EQ(ReadFile(At("q.csv")), kFile + kFile);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "sheet.csv:3: row: empty; skipped\n"); // a note does not stop the import
+
+    WriteFile(At("quotes.csv"), kSheet + "\"a \"\"b\"\"\",1+1,b,c,d,A,x\r\n");
+    EXPECT_EQ(Run("import --replace-quotes quotes.csv q.csv"), 0);
+    EXPECT_EQ(ReadFile(At("q.csv")), "\"a \x81\x67"
+                                     "b\x81\x68\",\"1\x81\x7B"
+                                     "1\",\"b\",\"c\",\"d\",0,\"x\"\r\n");
+}
+
+TEST_F(SheetToolTest, WritesNothingWhenARowHasAProblem) {
+    WriteFile(At("sheet.csv"), kSheet + kRow + "Q,a,b,c,d,E,x\r\n" + kRow + "1+1,a,b,c,d,A,x\r\n");
+    WriteFile(At("q.csv"), "old");
+    EXPECT_EQ(Run("import sheet.csv q.csv"), 1);
+    EXPECT_EQ(err, "sheet.csv:3: answer: neither A, B, C, D nor a whole number from -2147483648 "
+                   "to 2147483647\n"
+                   "sheet.csv:5: question: a plus sign +, which a question file cannot hold; use "
+                   "＋ instead (--replace-quotes does that)\n");
+    EXPECT_EQ(ReadFile(At("q.csv")), "old");
+    EXPECT_EQ(Run("import sheet.csv new.csv"), 1);
+    EXPECT_FALSE(std::filesystem::exists(At("new.csv")));
+}
+
+TEST_F(SheetToolTest, FailsWithStatus2OnWhatItCannotReadOrWrite) {
+    EXPECT_EQ(Run("import missing.csv q.csv"), 2);
+    EXPECT_EQ(err, "morva-sheet: cannot open missing.csv: No such file or directory\n");
+    EXPECT_EQ(Run("export missing.csv"), 2);
+    EXPECT_EQ(err, "morva-sheet: cannot open missing.csv: No such file or directory\n");
+
+    WriteFile(At("broken.csv"), kSheet + "\"Q\"x,a,b,c,d,A,x\r\n");
+    WriteFile(At("q.csv"), "old");
+    EXPECT_EQ(Run("import broken.csv q.csv"), 2);
+    EXPECT_EQ(err, "broken.csv:2: row: a quotation mark inside a quoted cell is not doubled, or "
+                   "one stands inside a cell that is not quoted\n");
+    EXPECT_EQ(ReadFile(At("q.csv")), "old");
+
+    WriteFile(At("sheet.csv"), kSheet + kRow);
+    EXPECT_EQ(Run("import sheet.csv no/such/folder.csv"), 2);
+    EXPECT_EQ(err.rfind("morva-sheet: cannot write no/such/folder.csv: ", 0), 0u) << err;
+}
+
+TEST_F(SheetToolTest, ExplainsAWrongCommandLine) {
+    const struct {
+        std::string args, problem;
+    } cases[] = {
+        {"", "no command given (export or import)"},
+        {"sort q.csv", "unknown command sort"},
+        {"export", "export takes one question file"},
+        {"export a.csv b.csv", "export takes one question file"},
+        {"export --replace-quotes q.csv", "--replace-quotes belongs to import"},
+        {"export q.csv -o", "-o needs a path"},
+        {"import sheet.csv", "import takes a sheet and the question file to write"},
+        {"import -o x.csv sheet.csv q.csv", "-o belongs to export; import writes to OUT"},
+        {"import --frobnicate sheet.csv q.csv", "unknown option --frobnicate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(Run(c.args), 2);
+        EXPECT_EQ(err, "morva-sheet: " + c.problem + "\nTry 'morva-sheet --help'.\n");
+        EXPECT_EQ(out, "");
+    }
+}
+
+TEST_F(SheetToolTest, ShowsHelp) {
+    for (const std::string args : {"--help", "-h", "import -h"}) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(Run(args), 0);
+        EXPECT_EQ(out.rfind("usage: morva-sheet export FILE [-o PATH]\n", 0), 0u);
+        EXPECT_NE(out.find("Exit status: 0 written, 1 not written"), std::string::npos);
+        EXPECT_EQ(err, "");
+    }
+}
+
+} // namespace

@@ -1,0 +1,338 @@
+#include "Sheet.h"
+
+#include "Cp932.h"
+#include "Csv.h"
+#include "QuestionFile.h"
+#include "Utf8.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kColumnCount = 7;
+constexpr std::array<std::string_view, kColumnCount> kColumns = {
+    "question", "A", "B", "C", "D", "answer", "comment"};
+constexpr std::size_t kAnswerColumn = 5;
+constexpr std::string_view kLetters = "ABCD";
+
+// A question's texts by column, the answer's entry left empty, and its correct index. The one
+// place that reads a question.
+struct QuestionCells {
+    std::array<std::string_view, kColumnCount> texts;
+    std::int32_t correct;
+};
+
+QuestionCells CellsOf(const CQuestion& q) {
+    return {{q.m_strText,
+             q.m_strChoice[0],
+             q.m_strChoice[1],
+             q.m_strChoice[2],
+             q.m_strChoice[3],
+             {},
+             q.m_strComment},
+            q.m_nCorrect};
+}
+
+std::string Hex(unsigned value, int digits) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%0*X", digits, value);
+    return buffer;
+}
+
+// A spreadsheet takes a cell that starts with = + - @, or with a tab or line break before
+// them, for a formula, which can run commands. Such a text goes out behind an apostrophe, which
+// the spreadsheet shows as typed, and import takes it off again. The apostrophes a text already
+// starts with count as part of that start, so that every text comes back as it went out.
+bool StartsLikeFormula(std::string_view cell) {
+    const std::size_t at = cell.find_first_not_of('\'');
+    return at != std::string_view::npos &&
+           std::string_view("=+-@\t\r\n").find(cell[at]) != std::string_view::npos;
+}
+
+// ---- export
+
+// A question text as a cell: UTF-8, a CR (how the reader gives back a line break) as LF. False,
+// with the offending byte, when a byte is not code page 932.
+bool ToCell(std::string_view text, std::string& cell, unsigned char& badByte) {
+    cell.clear();
+    for (std::size_t i = 0, length = 0; i < text.size(); i += length) {
+        const char32_t cp = cp932::Decode(text, i, length);
+        if (cp == cp932::kInvalid) {
+            badByte = static_cast<unsigned char>(text[i]);
+            return false;
+        }
+        utf8::Append(cell, cp == U'\r' ? U'\n' : cp);
+    }
+    return true;
+}
+
+std::string HeaderRow() {
+    std::string row;
+    for (const std::string_view column : kColumns) {
+        if (!row.empty())
+            row += ',';
+        row += column;
+    }
+    return row + "\r\n";
+}
+
+// ---- import
+
+// The header row's separator: the one of comma, semicolon and tab that its first line holds most
+// often, a comma when none.
+char SeparatorOf(std::string_view sheet) {
+    const std::string_view line = sheet.substr(0, sheet.find_first_of("\r\n"));
+    char best = ',';
+    for (const char candidate : {',', ';', '\t'})
+        if (std::count(line.begin(), line.end(), candidate) >
+            std::count(line.begin(), line.end(), best))
+            best = candidate;
+    return best;
+}
+
+std::string_view Trimmed(std::string_view s) {
+    const std::size_t first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+bool IsHeader(const std::vector<std::string>& cells) {
+    return std::equal(cells.begin(), cells.end(), kColumns.begin(), kColumns.end(),
+                      [](const std::string& cell, std::string_view column) {
+                          return SameIgnoringCase(Trimmed(cell), column);
+                      });
+}
+
+bool IsEmptyRow(const std::vector<std::string>& cells) {
+    return std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); });
+}
+
+// A-D in either case gives 0-3; a whole number (how export writes an index outside 0-3) is taken
+// as it stands.
+bool ParseAnswer(std::string_view cell, std::int32_t& index) {
+    cell = Trimmed(cell);
+    if (cell.size() == 1) {
+        const std::size_t letter = kLetters.find(static_cast<char>(cell[0] & ~0x20)); // a-d too
+        if (letter != std::string_view::npos) {
+            index = static_cast<std::int32_t>(letter);
+            return true;
+        }
+    }
+    const char* end = cell.data() + cell.size();
+    const auto [ptr, ec] = std::from_chars(cell.data(), end, index);
+    return ec == std::errc() && ptr == end && !cell.empty();
+}
+
+template <typename Decoder> std::size_t Undecodable(std::string_view bytes, Decoder decode) {
+    std::size_t count = 0;
+    for (std::size_t i = 0, length = 0; i < bytes.size(); i += length)
+        count += decode(bytes, i, length) == utf8::kInvalid ? 1 : 0;
+    return count;
+}
+
+// A sheet without a byte order mark is UTF-8 unless code page 932 makes more sense of its bytes,
+// so that a UTF-8 sheet with a stray byte is told about that byte rather than read as mojibake.
+bool LooksLikeUtf8(std::string_view sheet) {
+    static_assert(utf8::kInvalid == cp932::kInvalid);
+    const std::size_t asUtf8 = Undecodable(sheet, utf8::Decode);
+    return asUtf8 == 0 || asUtf8 <= Undecodable(sheet, cp932::Decode);
+}
+
+bool OpensQuotation(char32_t before) {
+    return before == 0 ||
+           std::u32string_view(U" \t\r\n\u3000([{\u201C\u2018\u300C\u300E\uFF08").find(before) !=
+               std::u32string_view::npos;
+}
+
+// How one cell becomes question file bytes, and what in it the file cannot hold.
+class CellReader {
+public:
+    CellReader(bool utf8, bool replaceQuotes) : m_utf8(utf8), m_replaceQuotes(replaceQuotes) {}
+
+    // Line breaks become CR LF, which the writer carries on with a plus sign and the reader gives
+    // back as CR. `problems` gets each kind of problem once.
+    std::string Read(std::string_view cell, std::vector<std::string>& problems) const {
+        if (!cell.empty() && cell.front() == '\'' && StartsLikeFormula(cell))
+            cell.remove_prefix(1);
+        std::string text;
+        text.reserve(cell.size());
+        const auto problem = [&problems](std::string what) {
+            if (std::find(problems.begin(), problems.end(), what) == problems.end())
+                problems.push_back(std::move(what));
+        };
+        char32_t before = 0;
+        bool badBytes = false; // the first bad byte shows where; the rest would repeat it
+        for (std::size_t i = 0, length = 0; i < cell.size(); i += length) {
+            const char32_t cp =
+                m_utf8 ? utf8::Decode(cell, i, length) : cp932::Decode(cell, i, length);
+            if (cp == utf8::kInvalid) { // the same value as cp932::kInvalid
+                if (!std::exchange(badBytes, true))
+                    problem("byte 0x" + Hex(static_cast<unsigned char>(cell[i]), 2) +
+                            (m_utf8 ? " is not UTF-8"
+                                    : " is not code page 932 (and the sheet is no UTF-8)"));
+            } else if (cp == U'\r' || cp == U'\n') {
+                if (cp == U'\r' && i + 1 < cell.size() && cell[i + 1] == '\n')
+                    ++length;
+                text += "\r\n";
+            } else if (cp == U'\0') {
+                problem("a zero byte (U+0000): MORVA stops reading the file at it");
+            } else if (cp == U'"' && m_replaceQuotes) {
+                cp932::Encode(OpensQuotation(before) ? U'\u201C' : U'\u201D', text);
+            } else if (cp == U'"') {
+                problem("a quotation mark \", which a question file cannot hold; use \u201C or "
+                        "\u201D instead (--replace-quotes does that)");
+            } else if (cp == U'+' && m_replaceQuotes) {
+                cp932::Encode(U'\uFF0B', text);
+            } else if (cp == U'+') {
+                problem("a plus sign +, which a question file cannot hold; use \uFF0B instead "
+                        "(--replace-quotes does that)");
+            } else if (!m_utf8) {
+                text.append(cell, i, length); // as typed, even where code page 932 has two forms
+            } else if (!cp932::Encode(cp, text)) {
+                std::string named; // control characters by their code alone
+                if (cp >= 0xA0) {
+                    utf8::Append(named, cp);
+                    named += ' ';
+                }
+                problem(named + "(U+" + Hex(static_cast<unsigned>(cp), 4) +
+                        ") is not in code page 932");
+            }
+            before = cp;
+        }
+        return text;
+    }
+
+private:
+    bool m_utf8;
+    bool m_replaceQuotes;
+};
+
+} // namespace
+
+SheetResult ExportSheet(std::string_view questionFile, std::string_view name) {
+    SheetResult result;
+    result.output = kByteOrderMark;
+    result.output += HeaderRow();
+    const std::size_t zero = questionFile.find('\0');
+    if (zero == 0 || questionFile.empty())
+        return result;
+    if (zero != std::string_view::npos)
+        result.messages.push_back(std::string(name) + ": note: MORVA stops reading at the zero " +
+                                  "byte at offset " + std::to_string(zero) +
+                                  "; what follows it is not exported");
+
+    const QuestionVector questions = ReadQuestionText(questionFile);
+    std::string cell;
+    bool problems = false;
+    for (std::size_t n = 0; n < questions.size(); ++n) {
+        const QuestionCells q = CellsOf(*questions[n]);
+        for (std::size_t c = 0; c < kColumnCount; ++c) {
+            if (c > 0)
+                result.output += ',';
+            unsigned char badByte = 0;
+            if (c == kAnswerColumn) {
+                result.output += q.correct >= 0 && q.correct < 4
+                                     ? std::string(1, kLetters[static_cast<std::size_t>(q.correct)])
+                                     : std::to_string(q.correct);
+            } else if (!ToCell(q.texts[c], cell, badByte)) {
+                result.messages.push_back(std::string(name) + ": question " +
+                                          std::to_string(n + 1) + ": " + std::string(kColumns[c]) +
+                                          ": byte 0x" + Hex(badByte, 2) + " is not code page 932");
+                problems = true;
+            } else {
+                if (StartsLikeFormula(cell))
+                    cell.insert(0, 1, '\'');
+                AppendCsvCell(result.output, cell);
+            }
+        }
+        result.output += "\r\n";
+    }
+    if (problems) {
+        result.status = SheetStatus::Problems;
+        result.output.clear();
+    }
+    return result;
+}
+
+SheetResult ImportSheet(std::string_view sheet, std::string_view name,
+                        const ImportOptions& options) {
+    const bool marked = sheet.starts_with(kByteOrderMark);
+    if (marked)
+        sheet.remove_prefix(kByteOrderMark.size());
+    const CellReader reader(marked || LooksLikeUtf8(sheet), options.replaceQuotes);
+
+    SheetResult result;
+    bool headerSeen = false;
+    bool problems = false;
+    CQuestionList questions;
+    std::vector<std::string> cellProblems;
+    const auto say = [&](std::size_t row, std::string_view column, const std::string& what) {
+        result.messages.push_back(std::string(name) + ":" + std::to_string(row) + ": " +
+                                  std::string(column) + ": " + what);
+    };
+    const auto onRow = [&](std::size_t row, const std::vector<std::string>& cells) {
+        if (row == 1) {
+            headerSeen = IsHeader(cells);
+            return;
+        }
+        if (!headerSeen)
+            return; // the rows of a sheet without its header would only repeat that problem
+        if (IsEmptyRow(cells)) {
+            say(row, "row", "empty; skipped");
+            return;
+        }
+        if (cells.size() != kColumnCount) {
+            say(row, "row",
+                std::to_string(cells.size()) + " cells where 7 belong (question,A,B,C,D,answer," +
+                    "comment)");
+            problems = true;
+            return;
+        }
+        std::string texts[kColumnCount];
+        std::int32_t index = 0;
+        for (std::size_t c = 0; c < kColumnCount; ++c) {
+            cellProblems.clear();
+            if (c != kAnswerColumn)
+                texts[c] = reader.Read(cells[c], cellProblems);
+            else if (!ParseAnswer(cells[c], index))
+                cellProblems.push_back(
+                    "neither A, B, C, D nor a whole number from -2147483648 to 2147483647");
+            for (const std::string& what : cellProblems)
+                say(row, kColumns[c], what);
+            problems = problems || !cellProblems.empty();
+        }
+        if (!problems)
+            questions.Add(std::make_unique<CQuestion>(texts[0], texts[1], texts[2], texts[3],
+                                                      texts[4], index, texts[6]));
+    };
+    if (const auto error = ReadCsv(sheet, SeparatorOf(sheet), onRow)) {
+        say(error->row, "row", error->what);
+        result.status = SheetStatus::Unreadable;
+        return result;
+    }
+    if (!headerSeen) {
+        say(1, "header",
+            "the first row must be question,A,B,C,D,answer,comment (separated by commas, "
+            "semicolons or tabs)");
+        problems = true;
+    }
+    if (problems)
+        result.status = SheetStatus::Problems;
+    else
+        result.output = WriteQuestionText(questions);
+    return result;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// morva-sheet's two directions: a question file as a spreadsheet CSV (UTF-8 with a byte order
+// mark, a header row, one row per question) and such a sheet back as a question file.
+
+enum class SheetStatus {
+    Done = 0,       // `output` holds the result
+    Problems = 1,   // `messages` says what to mend; nothing was made
+    Unreadable = 2, // the sheet is no CSV that can be read to its end
+};
+
+struct SheetResult {
+    SheetStatus status = SheetStatus::Done;
+    std::string output;
+    // One line each, in the order of the file: the problems, and notes that stop nothing.
+    std::vector<std::string> messages;
+};
+
+// `name` is what messages call the file. A file that can hold no question text (empty, or a zero
+// byte first) gives a sheet with the header row alone.
+SheetResult ExportSheet(std::string_view questionFile, std::string_view name);
+
+struct ImportOptions {
+    // Quotation marks become “ or ”, plus signs ＋, instead of being problems.
+    bool replaceQuotes = false;
+};
+
+// Accepts UTF-8 (with or without a byte order mark) or code page 932, separated by commas,
+// semicolons or tabs (whichever the header row uses), with CR LF or LF line ends. Every row is
+// checked; `output` is the question file only when no row had a problem.
+SheetResult ImportSheet(std::string_view sheet, std::string_view name,
+                        const ImportOptions& options = {});

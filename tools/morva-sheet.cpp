@@ -1,0 +1,143 @@
+// morva-sheet export|import: a question file as a spreadsheet CSV and back, so that authors can
+// edit their questions in a spreadsheet.
+#include "FileIo.h"
+#include "Sheet.h"
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kHelp = R"(usage: morva-sheet export FILE [-o PATH]
+       morva-sheet import [--replace-quotes] SHEET OUT
+
+export writes the questions of the question file FILE (comma-separated, code page
+932) as a spreadsheet CSV to standard output, or to PATH: UTF-8 with a byte order
+mark, the header row question,A,B,C,D,answer,comment, one row per question, the
+answer as A to D (an index outside 0 to 3 as its number), line breaks inside
+cells. A text that a spreadsheet would take for a formula (one starting with = -
+or @) goes out behind an apostrophe, which import takes off again. Bytes that are
+not code page 932 cannot become UTF-8: export names them and writes nothing.
+
+import reads such a sheet (UTF-8 with or without byte order mark, or code page
+932; separated by commas, semicolons or tabs, as its header row is; CR LF or LF
+line ends) and writes the question file OUT. Every row is checked first; OUT is
+written only when no row has a problem, and replaced only once the new file is
+complete. Each problem is one line SHEET:ROW: column: what is wrong, the rows
+numbered as a spreadsheet shows them (the header is row 1). Problems: a row
+without exactly seven cells; an answer that is neither A to D (either case) nor a
+whole number; a character that code page 932 lacks; a quotation mark or a plus
+sign in a text, which a question file cannot hold (use “ ” and ＋). Empty rows
+are skipped with a note.
+
+  -o PATH            write the sheet to PATH instead of standard output
+  --replace-quotes   import quotation marks as “ or ” and plus signs as ＋
+  -h, --help         show this help
+
+Exit status: 0 written, 1 not written because of the problems shown, 2 a file
+could not be read or written, a sheet is no readable CSV, or the command line is
+wrong.
+)";
+
+int Usage(std::string_view problem) {
+    std::cerr << "morva-sheet: " << problem << "\nTry 'morva-sheet --help'.\n";
+    return 2;
+}
+
+// The file layer's own words for what failed are shown here, and nowhere else.
+int FileFailure(const std::string& error) {
+    std::cerr << "morva-sheet: " << error << '\n';
+    return 2;
+}
+
+struct CommandLine {
+    std::string command;
+    std::vector<std::string> paths;
+    std::optional<std::string> output; // -o
+    bool replaceQuotes = false;
+    bool help = false;
+    std::string problem; // what is wrong with it, if anything
+};
+
+CommandLine Parse(int argc, char** argv) {
+    CommandLine line;
+    bool optionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if ((optionsEnd || !arg.starts_with("-")) && line.command.empty()) {
+            line.command = arg;
+        } else if (optionsEnd || !arg.starts_with("-")) {
+            line.paths.emplace_back(arg);
+        } else if (arg == "--") {
+            optionsEnd = true;
+        } else if (arg == "-h" || arg == "--help") {
+            line.help = true;
+        } else if (arg == "--replace-quotes") {
+            line.replaceQuotes = true;
+        } else if (arg == "-o" && i + 1 < argc) {
+            line.output = argv[++i];
+        } else if (arg == "-o") {
+            line.problem = "-o needs a path";
+        } else {
+            line.problem = "unknown option " + std::string(arg);
+        }
+    }
+    if (!line.problem.empty() || line.help)
+        return line;
+    if (line.command == "export") {
+        if (line.paths.size() != 1)
+            line.problem = "export takes one question file";
+        else if (line.replaceQuotes)
+            line.problem = "--replace-quotes belongs to import";
+    } else if (line.command == "import") {
+        if (line.paths.size() != 2)
+            line.problem = "import takes a sheet and the question file to write";
+        else if (line.output)
+            line.problem = "-o belongs to export; import writes to OUT";
+    } else {
+        line.problem = line.command.empty() ? "no command given (export or import)"
+                                            : "unknown command " + line.command;
+    }
+    return line;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const CommandLine line = Parse(argc, argv);
+    if (line.help) {
+        std::cout << kHelp;
+        return std::cout.flush() ? 0 : 2;
+    }
+    if (!line.problem.empty())
+        return Usage(line.problem);
+
+    const std::string& input = line.paths[0];
+    std::string bytes, error;
+    if (!ReadWholeFile(input, bytes, error))
+        return FileFailure(error);
+    const SheetResult result =
+        line.command == "export"
+            ? ExportSheet(bytes, input)
+            : ImportSheet(bytes, input, ImportOptions{.replaceQuotes = line.replaceQuotes});
+    for (const std::string& message : result.messages)
+        std::cerr << message << '\n';
+    if (result.status != SheetStatus::Done)
+        return static_cast<int>(result.status);
+
+    const std::optional<std::string> target =
+        line.command == "export" ? line.output : line.paths[1];
+    if (target) {
+        if (!WriteWholeFileAtomically(*target, result.output, error))
+            return FileFailure(error);
+        return 0;
+    }
+    if (!(std::cout << result.output).flush()) {
+        std::cerr << "morva-sheet: cannot write standard output\n";
+        return 2;
+    }
+    return 0;
+}
