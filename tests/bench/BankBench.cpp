@@ -139,9 +139,10 @@ void BM_ReadFilePeakMemory(benchmark::State& state) {
     std::size_t count = 0, heap = 0;
     for (auto _ : state) {
         const std::size_t before = HeapInUse();
-        std::string bytes, error;
+        std::string bytes;
+        FileError error;
         if (!ReadWholeFile(path, bytes, error)) {
-            state.SkipWithError(error.c_str());
+            state.SkipWithError(DescribeInEnglish(error).c_str());
             break;
         }
         const QuestionVector questions = ReadQuestionText(bytes);
