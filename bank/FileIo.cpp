@@ -172,15 +172,6 @@ bool IsTemporaryOf(std::string_view name, std::string_view prefix) {
            name.substr(prefix.size()).find_first_not_of("0123456789abcdef") == name.npos;
 }
 
-// Opens a possible leftover to lock it. Such a file may lack the read bit (it has the target's
-// bits), so writing is tried too; O_NOFOLLOW and O_NONBLOCK, since anyone may put any name there.
-int OpenLeftover(int folder, const char* name) {
-    const int fd = openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd >= 0 || errno != EACCES)
-        return fd;
-    return openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-}
-
 // Removes the temporary files of earlier saves to this target that died. A live save holds a
 // lock on its temporary file, so a file that can be locked is a leftover. This is tidying only:
 // what cannot be listed, opened or locked stays.
@@ -191,7 +182,9 @@ void RemoveLeftovers(const std::string& folder, const std::string& prefix) {
     while (const dirent* entry = readdir(dir)) {
         if (!IsTemporaryOf(entry->d_name, prefix))
             continue;
-        const Descriptor fd(OpenLeftover(dirfd(dir), entry->d_name));
+        // O_NOFOLLOW and O_NONBLOCK, since anyone who may write the folder may put any name there.
+        const Descriptor fd(openat(dirfd(dir), entry->d_name,
+                                   O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat st;
         if (fd.Get() >= 0 && fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) &&
             flock(fd.Get(), LOCK_EX | LOCK_NB) == 0)
