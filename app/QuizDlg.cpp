@@ -1,6 +1,7 @@
 #include "QuizDlg.h"
 
 #include "AboutDlg.h"
+#include "FileErrorMessage.h"
 #include "FileIo.h"
 #include "LoadResource.h"
 #include "Menu.h"
@@ -163,10 +164,10 @@ void CQuizDlg::LoadQuestionFile() {
         GetSafeHwnd(), QuestionFileRequest(FileDialogRequest::Mode::Open));
     if (!path)
         return;
-    std::string bytes, error;
+    std::string bytes;
+    FileError error;
     if (!ReadWholeFile(LocalPath(*path), bytes, error)) {
-        MessageBox(QStringLiteral("ファイルを読み込めませんでした。\n%1")
-                       .arg(QString::fromLocal8Bit(error)));
+        MessageBox(FileErrorMessage(QStringLiteral("ファイルを読み込めませんでした。"), error));
         return;
     }
     // Only now, with the file read, do the caption and the list change.
@@ -182,8 +183,7 @@ void CQuizDlg::SaveQuestionFile() {
         GetSafeHwnd(), QuestionFileRequest(FileDialogRequest::Mode::Save));
     if (!path)
         return;
-    std::string error;
+    FileError error;
     if (!WriteWholeFileAtomically(LocalPath(*path), WriteQuestionText(m_questions), error))
-        MessageBox(QStringLiteral("ファイルを保存できませんでした。\n%1")
-                       .arg(QString::fromLocal8Bit(error)));
+        MessageBox(FileErrorMessage(QStringLiteral("ファイルを保存できませんでした。"), error));
 }

@@ -16,11 +16,17 @@ public:
         single.fill(kInvalid);
         for (auto& row : pairs)
             row.fill(kInvalid);
+        const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
         iconv_t toUnicode = iconv_open("UTF-32LE", "CP932");
         iconv_t fromUnicode = iconv_open("CP932", "UTF-32LE");
-        if (toUnicode == reinterpret_cast<iconv_t>(-1) ||
-            fromUnicode == reinterpret_cast<iconv_t>(-1))
-            return; // without the converter only ASCII is known; the rest is kept as raw bytes
+        if (toUnicode == kNone || fromUnicode == kNone) {
+            // Without the converter only ASCII is known; the rest is kept as raw bytes.
+            if (toUnicode != kNone)
+                iconv_close(toUnicode);
+            if (fromUnicode != kNone)
+                iconv_close(fromUnicode);
+            return;
+        }
         for (unsigned b = 0; b < 256; ++b) {
             if (IsLeadByte(static_cast<unsigned char>(b)))
                 continue;

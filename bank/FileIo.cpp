@@ -1,63 +1,87 @@
 #include "FileIo.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <new>
 #include <random>
+#include <stdexcept>
 #include <system_error>
 
 namespace {
 
-bool Fail(std::string& error, const char* what, const std::string& path, int reason) {
-    // The generic category gives the C library's strerror text, and is safe across threads.
-    error = std::string(what) + " " + path + ": " + std::generic_category().message(reason);
+bool Fail(FileError& error, FileError::Step step, const std::string& path, int reason) {
+    error = {step, reason, path};
     return false;
 }
 
-// Follows symbolic links, so that saving through a link replaces the file it points to and
-// leaves the link in place. A path that is no link, or does not exist yet, is its own target.
-bool ResolveLinks(const std::string& path, std::string& target, std::string& error) {
-    target = path;
-    for (int hops = 0;; ++hops) {
-        struct stat st;
-        if (lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return true;
-        if (hops == 40)
-            return Fail(error, "cannot write", path, ELOOP);
-        char link[PATH_MAX];
-        const ssize_t n = readlink(target.c_str(), link, sizeof link);
-        if (n < 0)
-            return Fail(error, "cannot write", path, errno);
-        if (n == static_cast<ssize_t>(sizeof link))
-            return Fail(error, "cannot write", path, ENAMETOOLONG);
-        const std::string linked(link, static_cast<std::size_t>(n));
-        // A relative link is relative to the folder that holds the link.
-        const std::size_t slash = target.rfind('/');
-        target = (!linked.empty() && linked.front() == '/') || slash == std::string::npos
-                     ? linked
-                     : target.substr(0, slash + 1) + linked;
+// A descriptor that is closed when it goes, unless Close has already given the result.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0)
+            close(m_fd);
     }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int Get() const { return m_fd; }
+    // 0 or the error number.
+    int Close() {
+        const int result = close(m_fd);
+        m_fd = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
+// Gives `buffer` `size` bytes; false when memory cannot hold them.
+bool Resize(std::string& buffer, std::size_t size) {
+    try {
+        buffer.resize(size);
+        return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    return false;
 }
 
-// Creates a new, empty file named prefix + random suffix. Mode 0666 lets the umask decide the
-// bits of a new file, as for any file the program creates.
-int CreateTemporaryFile(const std::string& prefix, std::string& name) {
-    static thread_local std::mt19937_64 random{std::random_device{}()};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(random()));
-        name = prefix + suffix;
-        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+// Reads from the current position to the end. The size is only a hint: reading goes on until
+// the end, whatever the file does meanwhile. Returns 0 or the error number; memory that cannot be
+// had is ENOMEM.
+int ReadAll(int fd, off_t sizeHint, std::string& bytes) {
+    std::string buffer;
+    if (static_cast<std::uintmax_t>(sizeHint) >= buffer.max_size())
+        return ENOMEM;
+    if (!Resize(buffer, std::max<std::size_t>(1 << 16, static_cast<std::size_t>(sizeHint) + 1)))
+        return ENOMEM;
+    std::size_t used = 0;
+    for (;;) {
+        if (used == buffer.size() && !Resize(buffer, buffer.size() * 2))
+            return ENOMEM;
+        const ssize_t n = read(fd, buffer.data() + used, buffer.size() - used);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            break;
+        used += static_cast<std::size_t>(n);
     }
-    errno = EEXIST;
-    return -1;
+    buffer.resize(used);
+    bytes = std::move(buffer);
+    return 0;
 }
 
 // Returns 0 or the error number. A write may move fewer bytes than asked; go on with the rest.
@@ -75,89 +99,247 @@ int WriteAll(int fd, std::string_view bytes) {
     return 0;
 }
 
-} // namespace
-
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return Fail(error, "cannot open", path, errno);
-    // The size is only a hint: read on until the end, whatever the file does meanwhile.
-    struct stat st;
-    std::size_t capacity = 1 << 16;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-        capacity = std::max(capacity, static_cast<std::size_t>(st.st_size) + 1);
-    std::string content(capacity, '\0');
-    std::size_t used = 0;
-    for (;;) {
-        if (used == content.size())
-            content.resize(content.size() * 2);
-        const ssize_t n = read(fd, content.data() + used, content.size() - used);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int reason = errno;
-            close(fd);
-            return Fail(error, "cannot read", path, reason);
-        }
-        if (n == 0)
-            break;
-        used += static_cast<std::size_t>(n);
+// Opens a regular file, following links. The open itself never waits (for a pipe's writer, a
+// device, a lease), and what turns out to be no regular file is closed again unread.
+int OpenRegularFile(const std::string& path, int access, struct stat& st, FileError& error) {
+    const int fd = open(path.c_str(), access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        Fail(error, FileError::Step::Open, path, errno);
+        return -1;
     }
-    close(fd);
-    content.resize(used);
-    bytes = std::move(content);
-    return true;
+    int reason = 0;
+    if (fstat(fd, &st) != 0)
+        reason = errno;
+    else if (S_ISDIR(st.st_mode))
+        reason = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        reason = FileError::kNotRegularFile;
+    else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        reason = errno;
+    if (reason != 0) {
+        close(fd);
+        Fail(error, FileError::Step::Read, path, reason);
+        return -1;
+    }
+    return fd;
 }
 
-bool WriteWholeFileAtomically(const std::string& path, std::string_view bytes, std::string& error) {
-    std::string target;
-    if (!ResolveLinks(path, target, error))
-        return false;
+// Follows symbolic links, so that saving through a link replaces the file it points to and
+// leaves the link in place. A path that is no link, or does not exist yet, is its own target;
+// `exists` says which, and `st` is what lstat says of an existing target.
+bool ResolveLinks(const std::string& path, std::string& target, struct stat& st, bool& exists,
+                  FileError& error) {
+    target = path;
+    for (int hops = 0;; ++hops) {
+        if (lstat(target.c_str(), &st) != 0) {
+            // Only a name that is not there yet is a new file; any other failure leaves open
+            // what the path is, and then nothing is written.
+            exists = false;
+            return errno == ENOENT || Fail(error, FileError::Step::Write, path, errno);
+        }
+        exists = true;
+        if (!S_ISLNK(st.st_mode))
+            return true;
+        if (hops == 40)
+            return Fail(error, FileError::Step::Write, path, ELOOP);
+        char link[PATH_MAX];
+        const ssize_t n = readlink(target.c_str(), link, sizeof link);
+        if (n < 0)
+            return Fail(error, FileError::Step::Write, path, errno);
+        if (n == static_cast<ssize_t>(sizeof link))
+            return Fail(error, FileError::Step::Write, path, ENAMETOOLONG);
+        const std::string linked(link, static_cast<std::size_t>(n));
+        // A relative link is relative to the folder that holds the link.
+        const std::size_t slash = target.rfind('/');
+        target = (!linked.empty() && linked.front() == '/') || slash == std::string::npos
+                     ? linked
+                     : target.substr(0, slash + 1) + linked;
+    }
+}
 
-    struct stat old;
-    const bool exists = stat(target.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT)
-        return Fail(error, "cannot write", path, errno);
-    if (exists && S_ISDIR(old.st_mode))
-        return Fail(error, "cannot write", path, EISDIR);
-    if (exists && !S_ISREG(old.st_mode)) {
-        // Renaming over a device or a pipe would replace it with a plain file.
-        error = "cannot write " + path + ": not a regular file";
+// A save's temporary file is named "." NAME ".morva-" and 16 hex digits, beside its target, so
+// that a later save knows it for its target's. A long name is shortened to keep within a name's
+// 255 bytes.
+constexpr std::size_t kRandomDigits = 16;
+
+std::string TemporaryPrefix(const std::string& name) {
+    constexpr std::string_view kMark = ".morva-";
+    return "." + name.substr(0, NAME_MAX - 1 - kMark.size() - kRandomDigits) + std::string(kMark);
+}
+
+bool IsTemporaryOf(std::string_view name, std::string_view prefix) {
+    return name.size() == prefix.size() + kRandomDigits && name.starts_with(prefix) &&
+           name.substr(prefix.size()).find_first_not_of("0123456789abcdef") == name.npos;
+}
+
+// Removes the temporary files of earlier saves to this target that died. A live save holds a
+// lock on its temporary file, so a file that can be locked is a leftover. This is tidying only:
+// what cannot be listed, opened or locked stays.
+void RemoveLeftovers(const std::string& folder, const std::string& prefix) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = readdir(dir)) {
+        if (!IsTemporaryOf(entry->d_name, prefix))
+            continue;
+        // O_NOFOLLOW and O_NONBLOCK, since anyone who may write the folder may put any name there.
+        const Descriptor fd(openat(dirfd(dir), entry->d_name,
+                                   O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat st;
+        if (fd.Get() >= 0 && fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) &&
+            flock(fd.Get(), LOCK_EX | LOCK_NB) == 0)
+            unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
+}
+
+int LockExclusively(int fd) {
+    int result;
+    do
+        result = flock(fd, LOCK_EX);
+    while (result != 0 && errno == EINTR);
+    return result;
+}
+
+// Creates a new, empty file named prefix + random digits with the bits `mode` (less the umask's)
+// and locks it. Where locks do not work the save goes on unlocked, and no leftover is ever
+// removed there.
+int CreateTemporaryFile(const std::string& prefix, mode_t mode, std::string& name) {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char digits[kRandomDigits + 1];
+        std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(random()));
+        name = prefix + digits;
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return -1;
+        // Another save may have taken the file for a leftover in the moment before the lock and
+        // removed it: then take another.
+        struct stat st;
+        if (LockExclusively(fd) != 0 || fstat(fd, &st) != 0 || st.st_nlink > 0)
+            return fd;
+        close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Puts `bytes` at the start of the file, cuts the file there and flushes it to disk. Returns 0
+// or the error number.
+int Overwrite(int fd, std::string_view bytes) {
+    if (lseek(fd, 0, SEEK_SET) != 0)
+        return errno;
+    if (const int reason = WriteAll(fd, bytes); reason != 0)
+        return reason;
+    if (ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || fsync(fd) != 0)
+        return errno;
+    return 0;
+}
+
+// The fallback for a file that may be written in a folder that may not: the safe replacement
+// needs a new file in the folder, so the file is rewritten where it is. Its old bytes are read
+// first and put back on any failure.
+bool RewriteInPlace(const std::string& target, std::string_view bytes, const std::string& path,
+                    FileError& error) {
+    struct stat st;
+    Descriptor fd(OpenRegularFile(target, O_RDWR, st, error));
+    if (fd.Get() < 0) {
+        error.path = path;
         return false;
     }
+    std::string old;
+    if (const int reason = ReadAll(fd.Get(), st.st_size, old); reason != 0)
+        return Fail(error, FileError::Step::Read, path, reason);
+    int reason = Overwrite(fd.Get(), bytes);
+    if (reason != 0)
+        Overwrite(fd.Get(), old);
+    if (const int closed = fd.Close(); reason == 0)
+        reason = closed;
+    return reason == 0 || Fail(error, FileError::Step::Write, path, reason);
+}
+
+} // namespace
+
+std::string DescribeInEnglish(const FileError& error) {
+    static constexpr const char* kWhat[] = {"cannot open", "cannot read", "cannot write",
+                                            "cannot replace"};
+    // The generic category gives the C library's strerror text, and is safe across threads.
+    const std::string why = error.reason == FileError::kNotRegularFile
+                                ? "not a regular file"
+                                : std::generic_category().message(error.reason);
+    return kWhat[static_cast<int>(error.step)] + (" " + error.path) + ": " + why;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, FileError& error) {
+    struct stat st;
+    Descriptor fd(OpenRegularFile(path, O_RDONLY, st, error));
+    if (fd.Get() < 0)
+        return false;
+    const int reason = ReadAll(fd.Get(), st.st_size, bytes);
+    return reason == 0 || Fail(error, FileError::Step::Read, path, reason);
+}
+
+bool WriteWholeFileAtomically(const std::string& path, std::string_view bytes, FileError& error) {
+    std::string target;
+    struct stat old;
+    bool exists = false;
+    if (!ResolveLinks(path, target, old, exists, error))
+        return false;
+    if (exists && S_ISDIR(old.st_mode))
+        return Fail(error, FileError::Step::Write, path, EISDIR);
+    if (exists && !S_ISREG(old.st_mode)) // renaming over a device or a pipe would replace it
+        return Fail(error, FileError::Step::Write, path, FileError::kNotRegularFile);
+    // As the kernel would decide a write: mode bits and owner for a user, anything for root.
+    if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return Fail(error, FileError::Step::Write, path, errno);
 
     // The temporary file sits beside the target, so that the rename stays on one file system.
     const std::size_t nameStart = target.rfind('/') + 1; // 0 when there is no slash
     const std::string folder = nameStart == 0 ? "." : target.substr(0, nameStart);
+    const std::string prefix = TemporaryPrefix(target.substr(nameStart));
+    RemoveLeftovers(folder, prefix);
     std::string temporary;
-    const int fd = CreateTemporaryFile(target.substr(0, nameStart) + "." + target.substr(nameStart),
-                                       temporary);
-    if (fd < 0)
-        return Fail(error, "cannot write", path, errno);
+    // Never more bits than the old file has, from the start: the content is its content.
+    Descriptor fd(CreateTemporaryFile(target.substr(0, nameStart) + prefix,
+                                      exists ? old.st_mode & 0777 : 0666, temporary));
+    if (fd.Get() < 0 && exists && (errno == EACCES || errno == EPERM))
+        return RewriteInPlace(target, bytes, path, error);
+    if (fd.Get() < 0)
+        return Fail(error, FileError::Step::Write, path, errno);
 
-    int reason = WriteAll(fd, bytes);
-    const char* what = "cannot write";
-    if (reason == 0 && exists && fchmod(fd, old.st_mode & 07777) != 0)
+    // Root replacing another user's file: the file stays theirs. Another user cannot give a
+    // file away, so for them the new file is their own, as any new file would be.
+    struct stat created;
+    int reason = 0;
+    if (exists && fstat(fd.Get(), &created) == 0 &&
+        (created.st_uid != old.st_uid || created.st_gid != old.st_gid) &&
+        fchown(fd.Get(), old.st_uid, old.st_gid) != 0 && geteuid() == 0)
         reason = errno;
-    if (reason == 0 && fsync(fd) != 0)
+    if (reason == 0)
+        reason = WriteAll(fd.Get(), bytes);
+    // After the owner, since a change of owner clears the set-id bits.
+    if (reason == 0 && exists && fchmod(fd.Get(), old.st_mode & 07777) != 0)
         reason = errno;
-    if (close(fd) != 0 && reason == 0)
+    if (reason == 0 && fsync(fd.Get()) != 0)
         reason = errno;
+    // Still open, and so locked, while it is renamed: no other save takes it for a leftover.
+    // What its close gives after that does not matter: the content is on disk.
+    FileError::Step step = FileError::Step::Write;
     if (reason == 0 && rename(temporary.c_str(), target.c_str()) != 0) {
         reason = errno;
-        what = "cannot replace";
+        step = FileError::Step::Replace;
     }
     if (reason != 0) {
         unlink(temporary.c_str());
-        return Fail(error, what, path, reason);
+        return Fail(error, step, path, reason);
     }
 
     // Make the rename itself lasting. The new file is complete and in place whatever this
     // gives, so its result is not a failure of the save.
-    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        fsync(folderFd);
-        close(folderFd);
-    }
+    const Descriptor folderFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.Get() >= 0)
+        fsync(folderFd.Get());
     return true;
 }

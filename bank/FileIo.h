@@ -3,13 +3,32 @@
 #include <string>
 #include <string_view>
 
-// Whole-file reading and writing. On failure both return false and put into `error` what failed
-// and why, in the system's own words (for example "cannot open /x/y.csv: Permission denied").
+// What failed in a file operation, as data, so that each program words it in its own language.
+struct FileError {
+    enum class Step { Open, Read, Write, Replace };
+    // Beside the system's error numbers: the path names a device, a pipe or a socket.
+    static constexpr int kNotRegularFile = -1;
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
+    Step step = Step::Open;
+    int reason = 0; // an errno value, or kNotRegularFile
+    std::string path;
+};
 
-// Replaces the file at `path` only once the new content is complete: a temporary file in the same
-// folder is written in full, flushed to disk, given the old file's permission bits and renamed
-// over the target (through a symbolic link, over the link's target). On failure the old file is
-// untouched and no temporary file is left behind.
-bool WriteWholeFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
+// The error in the system's own words, for example "cannot open /x/y.csv: Permission denied".
+std::string DescribeInEnglish(const FileError& error);
+
+// Reads a regular file (after following links) whole. Opening never blocks, and anything else (a
+// pipe, a device, a folder) is refused. A file too large for memory fails with ENOMEM. On failure
+// `bytes` is left as it was.
+bool ReadWholeFile(const std::string& path, std::string& bytes, FileError& error);
+
+// Replaces the file at `path` (through symbolic links, the file they lead to) only once the new
+// content is complete: a temporary file beside it is written in full, flushed to disk and renamed
+// over it. The temporary file never has more permission bits than the old file (or than the
+// umask gives a new one); it gets the old file's bits, and as root its owner and group, before
+// the rename. Temporary files of earlier saves to the same target that died are removed; one a
+// live save is writing is locked and kept. A target the user may not write is refused. Only when
+// the folder cannot be written but the file can, the file is rewritten in place, and any failure
+// there puts the old bytes back. On failure the old file is untouched and no temporary file is
+// left behind.
+bool WriteWholeFileAtomically(const std::string& path, std::string_view bytes, FileError& error);

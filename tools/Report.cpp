@@ -5,6 +5,7 @@
 #include "Markup.h"
 #include "Text.h"
 
+#include <new>
 #include <ostream>
 #include <string_view>
 
@@ -159,29 +160,37 @@ std::string JsonQuestion(const std::string* path, std::size_t number, const CQue
 int CheckFiles(const std::vector<std::string>& paths, const ReportOptions& options,
                std::ostream& out, std::ostream& err) {
     bool unreadable = false, warned = false, shown = false;
+    // A file too large for memory is one that could not be read, whether reading or checking
+    // it ran out.
     for (const std::string& path : paths) {
-        std::string bytes, error;
-        if (!ReadWholeFile(path, bytes, error)) {
-            err << "morva-check: " << error << '\n';
+        try {
+            std::string bytes;
+            FileError error;
+            if (!ReadWholeFile(path, bytes, error)) {
+                err << "morva-check: " << DescribeInEnglish(error) << '\n';
+                unreadable = true;
+                continue;
+            }
+            const FileCheck check = CheckQuestionFile(bytes);
+            for (const std::string& w : check.fileWarnings)
+                err << "morva-check: " << path << ": " << w << '\n';
+            warned = warned || !check.fileWarnings.empty();
+            if (!options.json)
+                out << (shown ? "\n" : "") << "file " << path << ": " << check.questions.size()
+                    << (check.questions.size() == 1 ? " question\n" : " questions\n");
+            shown = true;
+            for (std::size_t i = 0; i < check.questions.size(); ++i) {
+                const CQuestion& q = *check.questions[i];
+                const std::vector<std::string>& warnings = check.warnings[i];
+                warned = warned || !warnings.empty();
+                if (options.json)
+                    out << JsonQuestion(paths.size() > 1 ? &path : nullptr, i + 1, q, warnings);
+                else
+                    out << '\n' << PlainQuestion(i + 1, q, warnings, options.underline);
+            }
+        } catch (const std::bad_alloc&) {
+            err << "morva-check: " << path << ": out of memory\n";
             unreadable = true;
-            continue;
-        }
-        const FileCheck check = CheckQuestionFile(bytes);
-        for (const std::string& w : check.fileWarnings)
-            err << "morva-check: " << path << ": " << w << '\n';
-        warned = warned || !check.fileWarnings.empty();
-        if (!options.json)
-            out << (shown ? "\n" : "") << "file " << path << ": " << check.questions.size()
-                << (check.questions.size() == 1 ? " question\n" : " questions\n");
-        shown = true;
-        for (std::size_t i = 0; i < check.questions.size(); ++i) {
-            const CQuestion& q = *check.questions[i];
-            const std::vector<std::string>& warnings = check.warnings[i];
-            warned = warned || !warnings.empty();
-            if (options.json)
-                out << JsonQuestion(paths.size() > 1 ? &path : nullptr, i + 1, q, warnings);
-            else
-                out << '\n' << PlainQuestion(i + 1, q, warnings, options.underline);
         }
     }
     return unreadable ? 2 : warned ? 1 : 0;

@@ -48,8 +48,8 @@ int Usage(std::string_view problem) {
 }
 
 // The file layer's own words for what failed are shown here, and nowhere else.
-int FileFailure(const std::string& error) {
-    std::cerr << "morva-sheet: " << error << '\n';
+int FileFailure(const FileError& error) {
+    std::cerr << "morva-sheet: " << DescribeInEnglish(error) << '\n';
     return 2;
 }
 
@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
         return Usage(line.problem);
 
     const std::string& input = line.paths[0];
-    std::string bytes, error;
+    std::string bytes;
+    FileError error;
     if (!ReadWholeFile(input, bytes, error))
         return FileFailure(error);
     const SheetResult result =

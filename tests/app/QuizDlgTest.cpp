@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -244,14 +245,25 @@ TEST_F(MainWindowTest, OpenOfAFileThatCannotBeReadSaysSoAndChangesNothing) {
     };
     const QString folder = dir.filePath(u"folder.csv"_s);
     const QString locked = dir.filePath(u"locked.csv"_s);
+    const QString pipe = dir.filePath(u"pipe.csv"_s);
     std::vector<Case> cases = {
-        {u"gone"_s, [&] { return dir.filePath(u"gone.csv"_s); }, "No such file or directory"},
+        {u"gone"_s, [&] { return dir.filePath(u"gone.csv"_s); },
+         "ファイルまたはフォルダーが見つかりません。"},
         {u"a folder"_s,
          [&] {
              QDir().mkdir(folder);
              return folder;
          },
-         "Is a directory"},
+         "ファイルではなくフォルダーです。"},
+        // Neither may block the program: a pipe without a writer, a device without an end.
+        {u"a pipe"_s,
+         [&] {
+             mkfifo(QFile::encodeName(pipe).constData(), 0600);
+             return pipe;
+         },
+         "通常のファイルではありません (デバイスやパイプなど)。"},
+        {u"a device"_s, [] { return u"/dev/zero"_s; },
+         "通常のファイルではありません (デバイスやパイプなど)。"},
     };
     if (geteuid() != 0) // root reads every file
         cases.push_back({u"no permission"_s,
@@ -260,7 +272,7 @@ TEST_F(MainWindowTest, OpenOfAFileThatCannotBeReadSaysSoAndChangesNothing) {
                              QFile::setPermissions(locked, {});
                              return locked;
                          },
-                         "Permission denied"});
+                         "アクセスが許可されていません。"});
     Run([&] {
         Open(kSample);
         QTest::mouseClick(dlg->AnswerPane().GetDlgItem(IDC_NEXT), Qt::LeftButton);
@@ -272,7 +284,9 @@ TEST_F(MainWindowTest, OpenOfAFileThatCannotBeReadSaysSoAndChangesNothing) {
             ASSERT_EQ(modal.messages.size(), 1u);
             const QString text = modal.messages[0].text;
             EXPECT_TRUE(text.contains(path)) << text.toStdString();
-            EXPECT_TRUE(text.contains(QString::fromLatin1(c.reason))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
+            EXPECT_EQ(text, u"ファイルを読み込めませんでした。\n"_s + path + u'\n' +
+                                QString::fromUtf8(c.reason));
             EXPECT_EQ(modal.messages[0].caption, QCoreApplication::applicationName());
             EXPECT_EQ(Caption(), kSample);
             EXPECT_EQ(theApp.m_questions.GetCount(), std::size_t{kSampleCount});
@@ -331,25 +345,33 @@ TEST_F(MainWindowTest, SaveThatFailsSaysSoAndLeavesTheTargetAlone) {
     const QString folder = dir.filePath(u"folder.csv"_s);
     QDir().mkdir(folder);
     const QString missing = dir.filePath(u"missing/saved.csv"_s);
+    const QString pipe = dir.filePath(u"pipe.csv"_s);
+    mkfifo(QFile::encodeName(pipe).constData(), 0600);
     Run([&] {
         Open(kSample);
-        for (const auto& [path, reason] : {std::pair{folder, "Is a directory"},
-                                           std::pair{missing, "No such file or directory"}}) {
+        for (const auto& [path, reason] :
+             {std::pair{folder, "ファイルではなくフォルダーです。"},
+              std::pair{missing, "ファイルまたはフォルダーが見つかりません。"},
+              std::pair{pipe, "通常のファイルではありません (デバイスやパイプなど)。"}}) {
             SCOPED_TRACE(path.toStdString());
             modal.messages.clear();
             modal.AnswerFileDialog(path);
             Choose(u"ファイル"_s, u"保存"_s);
             ASSERT_EQ(modal.messages.size(), 1u);
             EXPECT_TRUE(modal.messages[0].text.contains(path));
-            EXPECT_TRUE(modal.messages[0].text.contains(QString::fromLatin1(reason)))
+            EXPECT_TRUE(modal.messages[0].text.contains(QString::fromUtf8(reason)))
                 << modal.messages[0].text.toStdString();
+            EXPECT_EQ(modal.messages[0].text, u"ファイルを保存できませんでした。\n"_s + path +
+                                                  u'\n' + QString::fromUtf8(reason));
             EXPECT_EQ(Caption(), kSample);
             EXPECT_EQ(theApp.m_questions.GetCount(), std::size_t{kSampleCount});
         }
     });
     EXPECT_TRUE(QFileInfo(folder).isDir());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-              QStringList{u"folder.csv"_s}); // no temporary file left
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
+              QStringList({u"folder.csv"_s, u"pipe.csv"_s})); // no temporary file left
+    EXPECT_FALSE(QFileInfo(pipe).isFile());                   // still the pipe
 }
 
 TEST_F(MainWindowTest, NewEmptiesTheListAndKeepsModeAndCaption) {

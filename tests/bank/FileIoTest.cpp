@@ -1,18 +1,47 @@
 #include "FileIo.h"
 
+#include "ChildProcess.h"
+
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
+
+namespace {
+
+// The path for which lstat fails, and how; see lstat below.
+const char* g_lstatFailsFor = nullptr;
+int g_lstatError = 0;
+
+} // namespace
+
+// lstat as the C library has it, except for g_lstatFailsFor: a failure that no file system
+// gives on demand.
+extern "C" int lstat(const char* __restrict path, struct stat* __restrict st) noexcept {
+    if (g_lstatFailsFor != nullptr && std::strcmp(path, g_lstatFailsFor) == 0) {
+        errno = g_lstatError;
+        return -1;
+    }
+    using Lstat = int (*)(const char*, struct stat*);
+    static const auto real = reinterpret_cast<Lstat>(dlsym(RTLD_NEXT, "lstat"));
+    return real(path, st);
+}
 
 namespace {
 
@@ -47,15 +76,34 @@ protected:
     }
 
     static std::string Get(const std::string& path) {
-        std::string bytes, error;
-        EXPECT_TRUE(ReadWholeFile(path, bytes, error)) << error;
+        std::string bytes;
+        FileError error;
+        EXPECT_TRUE(ReadWholeFile(path, bytes, error)) << DescribeInEnglish(error);
         return bytes;
     }
 
-    static mode_t ModeOf(const std::string& path) {
+    // What a save gives: empty when it worked, else its error.
+    static std::string Save(const std::string& path, std::string_view bytes) {
+        FileError error;
+        return WriteWholeFileAtomically(path, bytes, error) ? "" : DescribeInEnglish(error);
+    }
+
+    static struct stat StatOf(const std::string& path) {
         struct stat st {};
         EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
-        return st.st_mode & 07777;
+        return st;
+    }
+
+    static mode_t ModeOf(const std::string& path) { return StatOf(path).st_mode & 07777; }
+
+    // Lets the ordinary user that a child process becomes reach the test's folder, and gives
+    // them `paths`.
+    void ShareWithOrdinaryUser(std::initializer_list<std::string> paths) {
+        ASSERT_EQ(chmod(m_folder.c_str(), 0755), 0);
+        if (geteuid() != 0)
+            return;
+        for (const std::string& path : paths)
+            ASSERT_EQ(chown(path.c_str(), OrdinaryUid(), OrdinaryGid()), 0) << path;
     }
 
     // Mounts a tmpfs of its own on folder/name, inside a mount namespace private to this test
@@ -91,32 +139,104 @@ TEST_F(FileIoTest, ReadsEveryByte) {
 }
 
 TEST_F(FileIoTest, ReadErrorsNameTheFileAndTheReason) {
-    std::string bytes = "kept", error;
+    std::string bytes = "kept";
+    FileError error;
     EXPECT_FALSE(ReadWholeFile(PathOf("missing.csv"), bytes, error));
-    EXPECT_EQ(error, "cannot open " + PathOf("missing.csv") + ": No such file or directory");
+    EXPECT_EQ(DescribeInEnglish(error),
+              "cannot open " + PathOf("missing.csv") + ": No such file or directory");
+    EXPECT_EQ(error.step, FileError::Step::Open);
+    EXPECT_EQ(error.reason, ENOENT);
+    EXPECT_EQ(error.path, PathOf("missing.csv"));
     EXPECT_FALSE(ReadWholeFile(m_folder, bytes, error));
-    EXPECT_EQ(error, "cannot read " + m_folder + ": Is a directory");
+    EXPECT_EQ(DescribeInEnglish(error), "cannot read " + m_folder + ": Is a directory");
     EXPECT_EQ(bytes, "kept");
+}
+
+// A pipe with no writer would block the open, and a device may never end.
+TEST_F(FileIoTest, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo(PathOf("pipe.csv").c_str(), 0600), 0) << std::strerror(errno);
+    fs::create_symlink("pipe.csv", PathOf("link.csv"));
+    alarm(10); // a read that blocks ends the test here
+    for (const std::string& path :
+         {PathOf("pipe.csv"), PathOf("link.csv"), std::string("/dev/zero")}) {
+        std::string bytes = "kept";
+        FileError error;
+        EXPECT_FALSE(ReadWholeFile(path, bytes, error));
+        EXPECT_EQ(DescribeInEnglish(error), "cannot read " + path + ": not a regular file");
+        EXPECT_EQ(error.reason, FileError::kNotRegularFile);
+        EXPECT_EQ(bytes, "kept");
+    }
+    alarm(0);
+}
+
+TEST_F(FileIoTest, AFileTooLargeForMemoryIsAnErrorNotAnAbort) {
+    if (!kAddressLimitWorks)
+        GTEST_SKIP() << "skipped: an address space limit cannot work under AddressSanitizer";
+    const std::string path = PathOf("huge.csv");
+    Put(path, "");
+    ASSERT_EQ(truncate(path.c_str(), off_t{1} << 30), 0); // sparse: no disk space taken
+    const std::string result = InChild([&] {
+        LimitAddressSpace(std::size_t{256} << 20);
+        std::string bytes;
+        FileError error;
+        return ReadWholeFile(path, bytes, error) ? "read" : DescribeInEnglish(error);
+    });
+    EXPECT_EQ(result, "cannot read " + path + ": Cannot allocate memory");
+}
+
+// A size beyond what a string can ever hold; only tmpfs takes files that large.
+TEST_F(FileIoTest, ASizeNoMemoryCouldHoldIsAnError) {
+    if (const std::string why = MountTmpfs("huge", "size=16k"); !why.empty())
+        GTEST_SKIP() << "skipped: cannot mount a tmpfs (needs root): " << why;
+    const std::string path = m_mount + "/huge.csv";
+    Put(path, "");
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(std::string().max_size())), 0)
+        << std::strerror(errno);
+    std::string bytes;
+    FileError error;
+    EXPECT_FALSE(ReadWholeFile(path, bytes, error));
+    EXPECT_EQ(DescribeInEnglish(error), "cannot read " + path + ": Cannot allocate memory");
 }
 
 TEST_F(FileIoTest, NewFileGetsTheUmasksMode) {
     const mode_t oldMask = umask(027);
-    std::string error;
-    EXPECT_TRUE(WriteWholeFileAtomically(PathOf("new.csv"), "new", error)) << error;
+    EXPECT_EQ(Save(PathOf("new.csv"), "new"), "");
     umask(oldMask);
     EXPECT_EQ(Get(PathOf("new.csv")), "new");
     EXPECT_EQ(ModeOf(PathOf("new.csv")), 0640u);
     EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"new.csv"});
 }
 
+// The temporary file's name is longer than the target's: it must still fit in a name.
+TEST_F(FileIoTest, ANameOfTheLongestLengthSaves) {
+    const std::string name(NAME_MAX, 'q');
+    EXPECT_EQ(Save(PathOf(name), "new"), "");
+    EXPECT_EQ(Get(PathOf(name)), "new");
+    EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{name});
+}
+
 TEST_F(FileIoTest, ReplacingKeepsThePermissionBits) {
     Put(PathOf("q.csv"), "old content, longer than the new");
     ASSERT_EQ(chmod(PathOf("q.csv").c_str(), 0604), 0);
-    std::string error;
-    EXPECT_TRUE(WriteWholeFileAtomically(PathOf("q.csv"), "new", error)) << error;
+    EXPECT_EQ(Save(PathOf("q.csv"), "new"), "");
     EXPECT_EQ(Get(PathOf("q.csv")), "new");
     EXPECT_EQ(ModeOf(PathOf("q.csv")), 0604u);
     EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"q.csv"});
+}
+
+TEST_F(FileIoTest, RootReplacingAnotherUsersFileKeepsItsOwnerAndGroup) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "skipped: only root can give a file to another user";
+    const std::string path = PathOf("q.csv");
+    Put(path, "old");
+    ASSERT_EQ(chown(path.c_str(), OrdinaryUid(), OrdinaryGid()), 0);
+    ASSERT_EQ(chmod(path.c_str(), 06750), 0); // set-id bits, which a change of owner clears
+    EXPECT_EQ(Save(path, "new"), "");
+    EXPECT_EQ(Get(path), "new");
+    const struct stat st = StatOf(path);
+    EXPECT_EQ(st.st_uid, OrdinaryUid());
+    EXPECT_EQ(st.st_gid, OrdinaryGid());
+    EXPECT_EQ(st.st_mode & 07777, 06750u);
 }
 
 TEST_F(FileIoTest, WritingThroughALinkReplacesItsTarget) {
@@ -125,8 +245,7 @@ TEST_F(FileIoTest, WritingThroughALinkReplacesItsTarget) {
     ASSERT_EQ(chmod(PathOf("real/q.csv").c_str(), 0600), 0);
     fs::create_symlink("real/q.csv", PathOf("hop.csv"));    // relative to the link's folder
     fs::create_symlink(PathOf("hop.csv"), PathOf("q.csv")); // a chain of two
-    std::string error;
-    EXPECT_TRUE(WriteWholeFileAtomically(PathOf("q.csv"), "new", error)) << error;
+    EXPECT_EQ(Save(PathOf("q.csv"), "new"), "");
     EXPECT_TRUE(fs::is_symlink(PathOf("q.csv")));
     EXPECT_TRUE(fs::is_symlink(PathOf("hop.csv")));
     EXPECT_EQ(Get(PathOf("real/q.csv")), "new");
@@ -135,46 +254,57 @@ TEST_F(FileIoTest, WritingThroughALinkReplacesItsTarget) {
 
     // A link to a file not there yet creates that file.
     fs::create_symlink("real/later.csv", PathOf("later.csv"));
-    EXPECT_TRUE(WriteWholeFileAtomically(PathOf("later.csv"), "later", error)) << error;
+    EXPECT_EQ(Save(PathOf("later.csv"), "later"), "");
     EXPECT_TRUE(fs::is_symlink(PathOf("later.csv")));
     EXPECT_EQ(Get(PathOf("real/later.csv")), "later");
+}
+
+// Not knowing what a link is, a save could only guess where to write.
+TEST_F(FileIoTest, ALinkThatCannotBeLookedAtChangesNothing) {
+    fs::create_directory(PathOf("real"));
+    Put(PathOf("real/q.csv"), "old");
+    fs::create_symlink("real/q.csv", PathOf("hop.csv"));
+    fs::create_symlink(PathOf("hop.csv"), PathOf("q.csv"));
+    const std::set<std::string> names = NamesIn(m_folder);
+    for (const std::string& failing : {PathOf("q.csv"), PathOf("hop.csv")}) {
+        SCOPED_TRACE(failing);
+        g_lstatFailsFor = failing.c_str();
+        g_lstatError = EIO;
+        const std::string result = Save(PathOf("q.csv"), "new");
+        g_lstatFailsFor = nullptr;
+        EXPECT_EQ(result, "cannot write " + PathOf("q.csv") + ": Input/output error");
+        EXPECT_EQ(NamesIn(m_folder), names);
+        EXPECT_TRUE(fs::is_symlink(PathOf("q.csv")));
+        EXPECT_TRUE(fs::is_symlink(PathOf("hop.csv")));
+        EXPECT_EQ(Get(PathOf("real/q.csv")), "old");
+        EXPECT_EQ(NamesIn(PathOf("real")), std::set<std::string>{"q.csv"});
+    }
 }
 
 TEST_F(FileIoTest, APathThatIsNoFileIsRefused) {
     fs::create_directory(PathOf("folder.csv"));
     Put(PathOf("folder.csv/inside"), "x");
-    std::string error;
-    EXPECT_FALSE(WriteWholeFileAtomically(PathOf("folder.csv"), "new", error));
-    EXPECT_EQ(error, "cannot write " + PathOf("folder.csv") + ": Is a directory");
+    EXPECT_EQ(Save(PathOf("folder.csv"), "new"),
+              "cannot write " + PathOf("folder.csv") + ": Is a directory");
     EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"folder.csv"});
     EXPECT_EQ(NamesIn(PathOf("folder.csv")), std::set<std::string>{"inside"});
 
-    EXPECT_FALSE(WriteWholeFileAtomically(PathOf("none/q.csv"), "new", error));
-    EXPECT_EQ(error, "cannot write " + PathOf("none/q.csv") + ": No such file or directory");
+    EXPECT_EQ(Save(PathOf("none/q.csv"), "new"),
+              "cannot write " + PathOf("none/q.csv") + ": No such file or directory");
 }
 
-// Root may write into any folder whatever its mode, so as root the folder is a read-only mount.
-TEST_F(FileIoTest, AFolderThatCannotBeWrittenLeavesTheOldFile) {
-    std::string folder = m_folder, reason = "Permission denied";
-    if (geteuid() == 0) {
-        if (const std::string why = MountTmpfs("ro", "size=16k"); !why.empty())
-            GTEST_SKIP() << "skipped: cannot mount a read-only tmpfs: " << why;
-        folder = m_mount;
-        reason = "Read-only file system";
-    }
+// As root, whose writes no mode bits stop, the folder is a read-only mount.
+TEST_F(FileIoTest, AReadOnlyFileSystemLeavesTheOldFile) {
+    if (const std::string why = MountTmpfs("ro", "size=16k"); !why.empty())
+        GTEST_SKIP() << "skipped: cannot mount a read-only tmpfs (needs root): " << why;
+    const std::string folder = m_mount;
     Put(folder + "/q.csv", "old");
-    if (geteuid() == 0)
-        ASSERT_EQ(mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=16k"), 0)
-            << std::strerror(errno);
-    else
-        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-
-    std::string error;
-    EXPECT_FALSE(WriteWholeFileAtomically(folder + "/q.csv", "new", error));
-    EXPECT_EQ(error, "cannot write " + folder + "/q.csv: " + reason);
+    ASSERT_EQ(mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=16k"), 0)
+        << std::strerror(errno);
+    EXPECT_EQ(Save(folder + "/q.csv", "new"),
+              "cannot write " + folder + "/q.csv: Read-only file system");
     EXPECT_EQ(Get(folder + "/q.csv"), "old");
     EXPECT_EQ(NamesIn(folder), std::set<std::string>{"q.csv"});
-    chmod(folder.c_str(), 0755);
 }
 
 TEST_F(FileIoTest, AFullFileSystemLeavesTheOldFile) {
@@ -182,11 +312,183 @@ TEST_F(FileIoTest, AFullFileSystemLeavesTheOldFile) {
         GTEST_SKIP() << "skipped: cannot mount a small tmpfs (needs root): " << why;
     const std::string path = m_mount + "/q.csv";
     Put(path, "old");
-    std::string error;
-    EXPECT_FALSE(WriteWholeFileAtomically(path, std::string(1 << 20, 'x'), error));
-    EXPECT_EQ(error, "cannot write " + path + ": No space left on device");
+    EXPECT_EQ(Save(path, std::string(1 << 20, 'x')),
+              "cannot write " + path + ": No space left on device");
     EXPECT_EQ(Get(path), "old");
     EXPECT_EQ(NamesIn(m_mount), std::set<std::string>{"q.csv"});
+}
+
+// Lowers this process's file size limit (any user may), so that a write past it fails; the
+// signal that would end the process is ignored meanwhile.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        const rlimit lowered{bytes, m_old.rlim_max};
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = SIG_DFL;
+};
+
+TEST_F(FileIoTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+    const std::string path = PathOf("q.csv");
+    Put(path, "old");
+    std::string result;
+    {
+        const FileSizeLimit limit(4096);
+        result = Save(path, std::string(1 << 20, 'x'));
+    }
+    EXPECT_EQ(result, "cannot write " + path + ": File too large");
+    EXPECT_EQ(Get(path), "old");
+    EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"q.csv"});
+}
+
+// A save in a child process that stops in the middle of writing its temporary file: the write
+// passes a file size limit, and the signal for that stops the child until the test ends it.
+pid_t StartSaveThatStops(const std::string& path) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        struct sigaction stop {};
+        stop.sa_handler = [](int) { raise(SIGSTOP); };
+        sigaction(SIGXFSZ, &stop, nullptr);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        FileError error;
+        WriteWholeFileAtomically(path, std::string(1 << 16, 'x'), error);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, WUNTRACED);
+    EXPECT_TRUE(WIFSTOPPED(status)) << "the save did not stop: status " << status;
+    return pid;
+}
+
+void Kill(pid_t pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+TEST_F(FileIoTest, ALiveSavesTemporaryFileIsPrivateLockedAndKeptAndADeadOnesIsRemoved) {
+    const std::string path = PathOf("q.csv");
+    Put(path, "old");
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    const pid_t live = StartSaveThatStops(path);
+    std::set<std::string> names = NamesIn(m_folder);
+    ASSERT_EQ(names.size(), 2u);
+    names.erase("q.csv");
+    const std::string temporary = PathOf(*names.begin());
+    EXPECT_EQ(ModeOf(temporary) & ~0600u, 0u) << std::oct << ModeOf(temporary);
+    const int fd = open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_NE(flock(fd, LOCK_EX | LOCK_NB), 0) << "not locked";
+    close(fd);
+
+    // Another save meanwhile leaves the live one's file alone.
+    EXPECT_EQ(Save(path, "other"), "");
+    EXPECT_EQ(NamesIn(m_folder), (std::set<std::string>{"q.csv", *names.begin()}));
+
+    // Killed, it is a leftover, and the next save removes it.
+    Kill(live);
+    EXPECT_EQ(Save(path, "new"), "");
+    EXPECT_EQ(Get(path), "new");
+    EXPECT_EQ(ModeOf(path), 0600u);
+    EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"q.csv"});
+}
+
+TEST_F(FileIoTest, OnlyUnlockedTemporaryFilesOfTheSameTargetAreRemoved) {
+    Put(PathOf("q.csv"), "old");
+    const std::string leftover = ".q.csv.morva-0123456789abcdef";
+    const std::string locked = ".q.csv.morva-fedcba9876543210";
+    const std::set<std::string> kept = {
+        "q.csv",
+        locked,
+        ".q.csv.0123456789abcdef",           // no save of this program's
+        ".other.csv.morva-0123456789abcdef", // another target's
+        ".q.csv.morva-0123456789ABCDEF",
+        ".q.csv.morva-0123456789abcde",
+    };
+    Put(PathOf(leftover), "dead");
+    for (const std::string& name : kept)
+        if (name != "q.csv")
+            Put(PathOf(name), "kept");
+    const int fd = open(PathOf(locked).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    EXPECT_EQ(Save(PathOf("q.csv"), "new"), "");
+    close(fd);
+    EXPECT_EQ(NamesIn(m_folder), kept);
+    EXPECT_EQ(Get(PathOf("q.csv")), "new");
+}
+
+// Root may write any file, so the user who may not is an ordinary one in a child process.
+TEST_F(FileIoTest, ATargetTheUserMayNotWriteIsRefused) {
+    const std::string own = PathOf("read-only.csv"), others = PathOf("others.csv");
+    Put(own, "old");
+    ASSERT_EQ(chmod(own.c_str(), 0444), 0);
+    ShareWithOrdinaryUser({m_folder, own});
+    const bool root = geteuid() == 0;
+    if (root)
+        Put(others, "old"); // root's, 0644, in the ordinary user's folder
+    const std::string result = InChild([&] {
+        if (!BecomeOrdinaryUser())
+            return std::string("cannot become an ordinary user");
+        return Save(own, "new") + "|" + (root ? Save(others, "new") : "");
+    });
+    EXPECT_EQ(result, "cannot write " + own + ": Permission denied|" +
+                          (root ? "cannot write " + others + ": Permission denied" : ""));
+    EXPECT_EQ(Get(own), "old");
+    const std::set<std::string> names = {"read-only.csv", "others.csv"};
+    EXPECT_EQ(NamesIn(m_folder), root ? names : std::set<std::string>{"read-only.csv"});
+    if (root) { // which writes anything, and so replaces it as before
+        EXPECT_EQ(Save(own, "new"), "");
+        EXPECT_EQ(Get(own), "new");
+        EXPECT_EQ(ModeOf(own), 0444u);
+    }
+}
+
+// The safe save needs a new file in the folder; without that, the file is rewritten in place.
+TEST_F(FileIoTest, AFileInAFolderTheUserMayNotWriteIsRewrittenInPlace) {
+    const std::string folder = PathOf("shut"), path = folder + "/q.csv";
+    fs::create_directory(folder);
+    Put(path, "old content, longer than the new");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    ShareWithOrdinaryUser({path});
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    const ino_t inode = StatOf(path).st_ino;
+    // With a file size limit unless it is 0.
+    const auto saveAsOrdinaryUser = [&](const std::string& bytes, rlim_t sizeLimit) {
+        return InChild([&] {
+            if (!BecomeOrdinaryUser())
+                return std::string("cannot become an ordinary user");
+            std::optional<FileSizeLimit> limit;
+            if (sizeLimit != 0)
+                limit.emplace(sizeLimit);
+            return Save(path, bytes);
+        });
+    };
+
+    EXPECT_EQ(saveAsOrdinaryUser("new", 0), "");
+    EXPECT_EQ(Get(path), "new");
+    EXPECT_EQ(StatOf(path).st_ino, inode);
+    EXPECT_EQ(ModeOf(path), 0640u);
+    EXPECT_EQ(NamesIn(folder), std::set<std::string>{"q.csv"});
+
+    // A write that fails half-way puts the old bytes back.
+    EXPECT_EQ(saveAsOrdinaryUser(std::string(1 << 20, 'x'), 4096),
+              "cannot write " + path + ": File too large");
+    EXPECT_EQ(Get(path), "new");
+    EXPECT_EQ(NamesIn(folder), std::set<std::string>{"q.csv"});
+    chmod(folder.c_str(), 0755);
 }
 
 } // namespace

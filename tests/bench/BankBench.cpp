@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <string>
@@ -140,9 +141,10 @@ void BM_ReadFilePeakMemory(benchmark::State& state) {
     std::size_t count = 0, heap = 0;
     for (auto _ : state) {
         const std::size_t before = HeapInUse();
-        std::string bytes, error;
+        std::string bytes;
+        FileError error;
         if (!ReadWholeFile(path, bytes, error)) {
-            state.SkipWithError(error.c_str());
+            state.SkipWithError(DescribeInEnglish(error).c_str());
             break;
         }
         const QuestionVector questions = ReadQuestionText(bytes);
@@ -161,9 +163,34 @@ void BM_ReadFilePeakMemory(benchmark::State& state) {
             perFileByte(static_cast<double>(PeakResidentBytes()));
 }
 
+// Saving a file of 1,000 questions (about 100 KB) into a folder of 0 to 100,000 other files: each
+// save looks through the folder for temporary files that earlier saves left when they died.
+void BM_SaveInAFolderOf(benchmark::State& state) {
+    char folder[] = "/tmp/morva-bench-save-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        state.SkipWithError("cannot make a folder");
+        return;
+    }
+    const std::string prefix = std::string(folder) + "/other-";
+    for (std::int64_t i = 0; i < state.range(0); ++i)
+        if (FILE* f = std::fopen((prefix + std::to_string(i) + ".csv").c_str(), "w"))
+            std::fclose(f);
+    const std::string path = std::string(folder) + "/q.csv", &file = SampleOf(1'000).file;
+    for (auto _ : state) {
+        FileError error;
+        if (!WriteWholeFileAtomically(path, file, error)) {
+            state.SkipWithError(DescribeInEnglish(error).c_str());
+            break;
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
 BENCHMARK(BM_Read)->RangeMultiplier(10)->Range(1'000, 1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadByRecords)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Write)->RangeMultiplier(10)->Range(1'000, 1'000'000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_SaveInAFolderOf)->Arg(0)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ReadFilePeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,11 @@
 #include "Report.h"
 
+#include "ChildProcess.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -125,6 +130,45 @@ TEST_F(ReportTest, GoesOnAfterAFileThatCannotBeRead) {
         std::string::npos)
         << messages;
     EXPECT_NE(messages.find(m_dir + ": Is a directory\n"), std::string::npos) << messages;
+}
+
+// A pipe without a writer would block the open, and a device may never end.
+TEST_F(ReportTest, RefusesWhatIsNoRegularFileWithoutWaiting) {
+    const std::string pipe = m_dir + "/pipe.csv";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string good = File("good.csv", "x,a,b,c,d,0,y\n");
+    alarm(10); // a read that blocks ends the test here
+    EXPECT_EQ(Run({pipe, "/dev/zero", good}), 2);
+    alarm(0);
+    EXPECT_EQ(err.str(), "morva-check: cannot read " + pipe +
+                             ": not a regular file\n"
+                             "morva-check: cannot read /dev/zero: not a regular file\n");
+    EXPECT_EQ(out.str().rfind("file " + good + ": 1 question\n", 0), 0u) << out.str();
+}
+
+// Whether reading the file or checking its questions runs out of memory, it is a file that could
+// not be read, and the next file is checked.
+TEST_F(ReportTest, AFileTooLargeForMemoryIsAFileThatCannotBeRead) {
+    if (!kAddressLimitWorks)
+        GTEST_SKIP() << "skipped: an address space limit cannot work under AddressSanitizer";
+    const std::string huge = File("huge.csv", "");
+    ASSERT_EQ(truncate(huge.c_str(), off_t{1} << 30), 0); // sparse: no disk space taken
+    const std::string lines = File("lines.csv", std::string(std::size_t{8} << 20, '\n'));
+    const std::string good = File("good.csv", "x,a,b,c,d,0,y\n");
+    const std::string result = InChild([&] {
+        LimitAddressSpace(std::size_t{256} << 20);
+        const int status = Run({huge, lines, good});
+        return std::to_string(status) + "\n" + err.str() + out.str();
+    });
+    EXPECT_EQ(result.rfind("2\n"
+                           "morva-check: cannot read " +
+                               huge +
+                               ": Cannot allocate memory\n"
+                               "morva-check: " +
+                               lines + ": out of memory\nfile " + good + ": 1 question\n",
+                           0),
+              0u)
+        << result;
 }
 
 TEST_F(ReportTest, ReportsWhatBelongsToNoQuestionOnStandardError) {
