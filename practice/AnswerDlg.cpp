@@ -64,7 +64,7 @@ void CAnswerDlg::ShowQuestion(unsigned index) {
     const std::size_t count = m_questions.GetCount();
     m_strTotal = std::to_string(count);
     if (count == 0) {
-        m_strQuestion = " ";
+        m_strQuestion = DisplayText("");
         m_strChoiceA.clear();
         m_strChoiceB.clear();
         m_strChoiceC.clear();
@@ -76,7 +76,7 @@ void CAnswerDlg::ShowQuestion(unsigned index) {
     }
     m_nIndex = index;
     const CQuestion& question = *m_questions[index];
-    m_strQuestion = " " + question.m_strText;
+    m_strQuestion = DisplayText(question.m_strText);
     m_strChoiceA = question.m_strChoice[0];
     m_strChoiceB = question.m_strChoice[1];
     m_strChoiceC = question.m_strChoice[2];

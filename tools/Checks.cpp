@@ -1,6 +1,6 @@
 #include "Checks.h"
 
-#include "Text.h"
+#include "Utf8Output.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "Checks.h"
 #include "FileIo.h"
 #include "Markup.h"
-#include "Text.h"
+#include "Utf8Output.h"
 
 #include <ostream>
 #include <string_view>
@@ -24,7 +24,7 @@ DecodedQuestion Decode(const CQuestion& q) {
     for (int i = 0; i < 4; ++i)
         d.choices[i] = FromCp932(q.m_strChoice[i]);
     d.comment = FromCp932(q.m_strComment);
-    d.markup = RenderMarkup(" " + q.m_strText);
+    d.markup = RenderMarkup(DisplayText(q.m_strText));
     d.display = FromCp932(d.markup.text);
     return d;
 }

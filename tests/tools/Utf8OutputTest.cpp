@@ -1,4 +1,4 @@
-#include "Text.h"
+#include "Utf8Output.h"
 
 #include "Markup.h"
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(TextTest, DecodesCodePage932OneCodePointPerCharacter) {
+TEST(Utf8OutputTest, DecodesCodePage932OneCodePointPerCharacter) {
     const struct {
         std::string bytes;
         std::u32string text;
@@ -33,7 +33,7 @@ TEST(TextTest, DecodesCodePage932OneCodePointPerCharacter) {
 }
 
 // Underline positions index the decoded display text only if both count alike.
-TEST(TextTest, DecodedLengthIsTheRenderersCharacterCount) {
+TEST(Utf8OutputTest, DecodedLengthIsTheRenderersCharacterCount) {
     std::mt19937 rng(3);
     for (int round = 0; round < 2000; ++round) {
         std::string bytes;
@@ -46,7 +46,7 @@ TEST(TextTest, DecodedLengthIsTheRenderersCharacterCount) {
     }
 }
 
-TEST(TextTest, DecodesUtf8AndReplacesWhatIsNone) {
+TEST(Utf8OutputTest, DecodesUtf8AndReplacesWhatIsNone) {
     const struct {
         std::string bytes;
         std::u32string text;
@@ -62,7 +62,7 @@ TEST(TextTest, DecodesUtf8AndReplacesWhatIsNone) {
         EXPECT_EQ(FromUtf8(c.bytes), c.text) << c.bytes;
 }
 
-TEST(TextTest, EncodesUtf8) {
+TEST(Utf8OutputTest, EncodesUtf8) {
     std::string out;
     for (const char32_t c : std::u32string_view(U"aé€😀"))
         AppendUtf8(out, c);

@@ -1,4 +1,4 @@
-#include "Text.h"
+#include "Utf8Output.h"
 
 #include "Cp932.h"
 #include "Markup.h"
