@@ -10,26 +10,44 @@
 
 namespace {
 
+std::string Cp932(std::string_view bytes, Escape escape, std::size_t* undecodable = nullptr) {
+    std::string out = "<"; // what was there stays
+    const std::size_t bad = AppendCp932(out, bytes, escape);
+    if (undecodable != nullptr)
+        *undecodable = bad;
+    return out;
+}
+
 TEST(Utf8OutputTest, DecodesCodePage932OneCodePointPerCharacter) {
     const struct {
         std::string bytes;
-        std::u32string text;
+        std::string text;
         std::size_t undecodable;
     } cases[] = {
-        {"A\\~", U"A\\~", 0},
-        {"\x82\xA0\x81\x5B\x81\x5D", U"あー‐", 0},
-        {"\xB1", U"ｱ", 0},
-        {"\x85\x40x", U"\uFFFDx", 1}, // unassigned pair: still one character
-        {"x\x82", U"x\uFFFD", 1},     // lead byte at the end
-        {"\x82 #", U"\uFFFD #", 1},   // lead byte before a byte that cannot follow it
-        {"\x80\xA0\xFD", U"\uFFFD\uFFFD\uFFFD", 3},
+        {"A\\~", "<A\\~", 0},
+        {"\x82\xA0\x81\x5B\x81\x5D", "<あー‐", 0},
+        {"\xB1", "<ｱ", 0},
+        {"\x85\x40x", "<\uFFFDx", 1}, // unassigned pair: still one character
+        {"x\x82", "<x\uFFFD", 1},     // lead byte at the end
+        {"\x82 #", "<\uFFFD #", 1},   // lead byte before a byte that cannot follow it
+        {"\x80\xA0\xFD", "<\uFFFD\uFFFD\uFFFD", 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
         std::size_t undecodable = 99;
-        EXPECT_EQ(FromCp932(c.bytes, &undecodable), c.text);
+        EXPECT_EQ(Cp932(c.bytes, Escape::Terminal, &undecodable), c.text);
         EXPECT_EQ(undecodable, c.undecodable);
+        EXPECT_EQ(FirstUndecodable(c.bytes) == std::string_view::npos, c.undecodable == 0);
     }
+    EXPECT_EQ(FirstUndecodable("ab\x82\xA0\x85\x40x\xFD"), 4u);
+}
+
+// File data is no terminal command, and no end of a JSON string.
+TEST(Utf8OutputTest, EscapesForTerminalAndJson) {
+    const std::string bytes = "a\"\\\r\n\t\x1b[31m\x7F\x82\xA0";
+    EXPECT_EQ(Cp932(bytes, Escape::Terminal), "<a\"\\␍␊␉␛[31m␡あ");
+    EXPECT_EQ(Cp932(bytes, Escape::Json), "<a\\\"\\\\\\r\\n\\t\\u001b[31m\x7F"
+                                          "あ");
 }
 
 // Underline positions index the decoded display text only if both count alike.
@@ -42,31 +60,42 @@ TEST(Utf8OutputTest, DecodedLengthIsTheRenderersCharacterCount) {
         std::size_t characters = 0;
         for (std::size_t i = 0; i < bytes.size(); i += Cp932CharSize(bytes, i))
             ++characters;
-        EXPECT_EQ(FromCp932(bytes).size(), characters);
+        std::string out;
+        AppendCp932(out, bytes, Escape::Terminal);
+        std::size_t codePoints = 0;
+        for (const char c : out)
+            codePoints += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        EXPECT_EQ(codePoints, characters);
     }
 }
 
-TEST(Utf8OutputTest, DecodesUtf8AndReplacesWhatIsNone) {
+TEST(Utf8OutputTest, ShowsUtf8AndReplacesWhatIsNone) {
     const struct {
         std::string bytes;
-        std::u32string text;
+        std::string terminal, json;
+        std::size_t firstInvalid;
     } cases[] = {
-        {"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", U"aé€😀"},
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},                     // overlong
-        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},           // surrogate
-        {"\xE2\x82", U"\uFFFD\uFFFD"},                     // cut short
-        {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"}, // beyond U+10FFFF
-        {"\x82\xA0", U"\uFFFD\uFFFD"},                     // code page 932, not UTF-8
+        {"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "aé€😀", "aé€😀", std::string::npos},
+        {"\xC0\xAF", "\uFFFD\uFFFD", "\uFFFD\uFFFD", 0},                    // overlong
+        {"x\xED\xA0\x80", "x\uFFFD\uFFFD\uFFFD", "x\uFFFD\uFFFD\uFFFD", 1}, // surrogate
+        {"\xE2\x82", "\uFFFD\uFFFD", "\uFFFD\uFFFD", 0},                    // cut short
+        {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD", "\uFFFD\uFFFD\uFFFD\uFFFD", 0},
+        {"\x82\xA0", "\uFFFD\uFFFD", "\uFFFD\uFFFD", 0}, // code page 932, not UTF-8
+        // Control characters in a name: C0 as pictures or escapes, and C1 (U+009B is a CSI to
+        // some terminals) replaced or escaped.
+        {"a\x1b]0;x\x07\n\"", "a␛]0;x␇␊\"", "a\\u001b]0;x\\u0007\\n\\\"", std::string::npos},
+        {"\xC2\x9B"
+         "31m",
+         "\uFFFD31m", "\\u009b31m", std::string::npos},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(FromUtf8(c.bytes), c.text) << c.bytes;
-}
-
-TEST(Utf8OutputTest, EncodesUtf8) {
-    std::string out;
-    for (const char32_t c : std::u32string_view(U"aé€😀"))
-        AppendUtf8(out, c);
-    EXPECT_EQ(out, "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(ForTerminal(c.bytes), c.terminal);
+        std::string json;
+        AppendUtf8(json, c.bytes, Escape::Json);
+        EXPECT_EQ(json, c.json);
+        EXPECT_EQ(FirstInvalidUtf8(c.bytes), c.firstInvalid);
+    }
 }
 
 } // namespace
