@@ -166,23 +166,25 @@ std::vector<CheckedQuestion> FileCheck::Check(const FilePart& part) const {
 RecordShape ShapeOf(std::string_view record) {
     RecordShape shape;
     bool inside = false;
-    std::size_t start = 0;
-    for (std::size_t p = 0; p <= record.size(); ++p) {
-        const bool last = p == record.size();
-        if (!last) {
-            if (record[p] == '"')
-                inside = !inside;
-            if (inside || record[p] != ',' || (p > 0 && record[p - 1] == '\n'))
-                continue;
-        }
-        std::string_view field = record.substr(start, p - start);
-        if (last && field.ends_with('\r'))
-            field.remove_suffix(1);
-        const auto quotes = std::count(field.begin(), field.end(), '"');
+    std::size_t start = 0, quotes = 0; // of the field being read
+    const auto endField = [&](std::string_view field) {
         const bool quoted = quotes == 2 && field.front() == '"' && field.back() == '"';
         shape.quoteInsideText = shape.quoteInsideText || (quotes != 0 && !quoted);
         ++shape.fields;
-        start = p + 1;
+        quotes = 0;
+    };
+    for (std::size_t p = 0; p < record.size(); ++p) {
+        if (record[p] == '"') {
+            inside = !inside;
+            ++quotes;
+        } else if (record[p] == ',' && !inside && !(p > 0 && record[p - 1] == '\n')) {
+            endField(record.substr(start, p - start));
+            start = p + 1;
+        }
     }
+    std::string_view last = record.substr(start);
+    if (last.ends_with('\r'))
+        last.remove_suffix(1);
+    endField(last);
     return shape;
 }

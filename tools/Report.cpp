@@ -50,10 +50,8 @@ public:
 private:
     void Plain(const CheckedQuestion& c, std::string& out) const {
         const CQuestion& q = *c.question;
-        out += "\nquestion ";
-        Number(out, c.number);
-        out += ", line ";
-        Number(out, c.line);
+        out += '\n';
+        Place(out, c.number, c.line);
         out += '\n';
         Line(out, "text", q.m_strText);
         out += "  display  ";
@@ -70,14 +68,20 @@ private:
         out += '\n';
         Line(out, "comment", q.m_strComment);
         for (const Warning& w : c.warnings) {
-            out += "  warning  question ";
-            Number(out, c.number);
-            out += ", line ";
-            Number(out, w.line);
+            out += "  warning  ";
+            Place(out, c.number, w.line);
             out += ": ";
             AppendUtf8(out, w.what, Escape::Terminal);
             out += '\n';
         }
+    }
+
+    // "question 3, line 4"
+    static void Place(std::string& out, std::size_t number, std::size_t line) {
+        out += "question ";
+        Number(out, number);
+        out += ", line ";
+        Number(out, line);
     }
 
     static void Line(std::string& out, std::string_view label, std::string_view text) {

@@ -46,6 +46,7 @@ char32_t DecodeUtf8(std::string_view bytes, std::size_t i, std::size_t& length) 
 struct Utf8Char {
     char bytes[4];
     std::uint8_t length;
+    std::uint8_t size = 1; // of the character in code page 932, as Cp932CharSize counts it
 };
 
 Utf8Char Utf8Of(char32_t cp) {
@@ -82,11 +83,14 @@ public:
     Tables() {
         for (unsigned b = 0x80; b < 256; ++b)
             single[b] = Decoded(std::string(1, static_cast<char>(b)));
+        // A lead byte before a byte that cannot follow it is a character of its own.
         for (unsigned lead = 0x81; lead <= 0xFC; ++lead)
             if (cp932::IsLeadByte(static_cast<unsigned char>(lead)))
-                for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+                for (unsigned trail = 0; trail < 256; ++trail) {
                     const char pair[] = {static_cast<char>(lead), static_cast<char>(trail)};
-                    pairs[LeadIndex(lead)][trail] = Decoded(std::string_view(pair, 2));
+                    const std::string_view bytes(pair, 2);
+                    pairs[LeadIndex(lead)][trail] =
+                        Cp932CharSize(bytes, 0) == 2 ? Decoded(bytes) : single[lead];
                 }
         for (char32_t c = 0; c < 0x80; ++c) {
             const auto ascii = static_cast<char>(c);
@@ -103,12 +107,12 @@ public:
         return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
     }
 
-    // The character that starts at bytes[i], as Cp932CharSize counts it.
-    const Utf8Char& At(std::string_view bytes, std::size_t i, std::size_t& size) const {
+    // The character that starts at bytes[i], in one lookup.
+    const Utf8Char& At(std::string_view bytes, std::size_t i) const {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        size = Cp932CharSize(bytes, i);
-        return size == 2 ? pairs[LeadIndex(b)][static_cast<unsigned char>(bytes[i + 1])]
-                         : single[b];
+        return cp932::IsLeadByte(b) && i + 1 < bytes.size()
+                   ? pairs[LeadIndex(b)][static_cast<unsigned char>(bytes[i + 1])]
+                   : single[b];
     }
 
     std::array<Utf8Char, 256> single{};
@@ -121,7 +125,9 @@ private:
     static Utf8Char Decoded(std::string_view character) {
         std::size_t length = 0;
         const char32_t cp = cp932::Decode(character, 0, length);
-        return cp == cp932::kInvalid || length != character.size() ? Utf8Char{} : Utf8Of(cp);
+        Utf8Char c = cp == cp932::kInvalid || length != character.size() ? Utf8Char{} : Utf8Of(cp);
+        c.size = static_cast<std::uint8_t>(character.size());
+        return c;
     }
 
     static std::string Encoded(char32_t cp) {
@@ -197,7 +203,8 @@ std::size_t AppendCp932(std::string& out, std::string_view bytes, Escape escape)
                 at = Put(at, ascii[b]);
             continue;
         }
-        const Utf8Char& c = t.At(bytes, i, size);
+        const Utf8Char& c = t.At(bytes, i);
+        size = c.size;
         undecodable += c.length == 0 ? 1 : 0;
         at = Put(at, c.length == 0 ? kReplacementUtf8 : c);
     }
@@ -212,8 +219,10 @@ std::size_t FirstUndecodable(std::string_view bytes) {
             size = 1;
             continue;
         }
-        if (t.At(bytes, i, size).length == 0)
+        const Utf8Char& c = t.At(bytes, i);
+        if (c.length == 0)
             return i;
+        size = c.size;
     }
     return std::string_view::npos;
 }
