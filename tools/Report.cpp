@@ -190,7 +190,9 @@ void CheckInParts(const FileCheck& check, const Formatter& format, Write write) 
             write(pending.front().get());
             pending.pop_front();
         }
-        pending.push_back(std::async(std::launch::async, work, std::cref(part)));
+        // Where no thread can be started, the part is checked when its turn comes.
+        pending.push_back(
+            std::async(std::launch::async | std::launch::deferred, work, std::cref(part)));
     }
     for (; !pending.empty(); pending.pop_front())
         write(pending.front().get());

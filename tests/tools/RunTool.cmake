@@ -2,6 +2,9 @@
 # EXPECTED is given, with what is expected.
 #   cmake -DTOOL=path -DARGS="--json file.csv" -DSTATUS=1 [-DEXPECTED=file] [-DOUTPUT=regex]
 #         [-DERROR=regex] -P RunTool.cmake
+# <ESC> in ARGS stands for the escape character, which a command line of CMake cannot carry.
+string(ASCII 27 escape)
+string(REPLACE "<ESC>" "${escape}" ARGS "${ARGS}")
 separate_arguments(args UNIX_COMMAND "${ARGS}")
 execute_process(COMMAND ${TOOL} ${args} RESULT_VARIABLE status OUTPUT_VARIABLE output
                 ERROR_VARIABLE errors)
