@@ -121,9 +121,7 @@ FileCheck::FileCheck(std::string_view bytes, std::size_t partBytes)
     std::size_t line = 1, counted = 0; // line of m_text[counted]
     RecordWalk walk(m_text);
     for (Record r; walk.Next(r); ++m_questions) {
-        if (m_parts.empty() || m_parts.back().last.offset + m_parts.back().last.bytes.size() -
-                                       m_parts.back().first.offset >=
-                                   partBytes) {
+        if (m_parts.empty() || m_parts.back().Size() >= partBytes) {
             line += LineFeeds(m_text.substr(counted, r.offset - counted));
             counted = r.offset;
             m_parts.push_back({r, r, m_questions + 1, line});

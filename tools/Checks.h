@@ -36,6 +36,8 @@ struct CheckedQuestion {
 struct FilePart {
     Record first, last;
     std::size_t firstNumber, firstLine;
+
+    std::size_t Size() const { return last.offset + last.bytes.size() - first.offset; }
 };
 
 class FileCheck {

@@ -35,7 +35,7 @@ public:
     PartReport Part(const FilePart& part, const std::vector<CheckedQuestion>& questions) const {
         PartReport report;
         // About what a part's text comes to as UTF-8 with its labels, so that it grows once.
-        report.text.reserve(3 * (part.last.offset + part.last.bytes.size() - part.first.offset));
+        report.text.reserve(3 * part.Size());
         for (const CheckedQuestion& c : questions) {
             for (const Warning& w : c.warnings)
                 ++report.tally[static_cast<std::size_t>(w.kind)];
