@@ -1,5 +1,6 @@
 #include "QuestionFile.h"
 
+#include "Records.h"
 #include "Split.h"
 
 #include <algorithm>
@@ -15,11 +16,6 @@ constexpr char kPlus = '+';
 constexpr char kComma = ',';
 constexpr char kQuote = '"';
 constexpr int kFieldCount = 7;
-
-// The reader sees the bytes up to the first zero byte.
-std::string_view TextOf(std::string_view bytes) {
-    return bytes.substr(0, bytes.find('\0'));
-}
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -147,37 +143,15 @@ void SplitFields(std::string_view record, bool hasLineFeeds, std::string (&field
         fields[k].clear();
 }
 
-// The end of the record that starts at `from`: the next line feed not directly after a plus sign.
-std::size_t RecordEnd(std::string_view text, std::size_t from) {
-    for (std::size_t p = from;; ++p) {
-        p = text.find(kLineFeed, p);
-        if (p == std::string_view::npos)
-            return text.size();
-        if (p == 0 || text[p - 1] != kPlus)
-            return p;
-    }
-}
-
 } // namespace
 
 QuestionVector ReadQuestionText(std::string_view bytes) {
-    std::string_view text = TextOf(bytes);
     QuestionVector questions;
     std::string fields[kFieldCount];
-    if (text.empty()) {
-        questions.push_back(MakeQuestion(fields));
-        return questions;
-    }
-    // Only a final line feed is left out; it ends the last line rather than starting a record.
-    if (text.back() == kLineFeed)
-        text.remove_suffix(1);
-    if (text.empty())
-        return questions;
-
     std::string unescaped;
-    for (std::size_t start = 0;;) {
-        const std::size_t end = RecordEnd(text, start);
-        std::string_view record = text.substr(start, end - start);
+    RecordWalk records(bytes);
+    for (Record found; records.Next(found);) {
+        std::string_view record = found.bytes;
         // Only a plus sign can keep a line feed inside a record.
         const bool hasPlus = record.find(kPlus) != std::string_view::npos;
         if (hasPlus) {
@@ -187,14 +161,12 @@ QuestionVector ReadQuestionText(std::string_view bytes) {
         }
         SplitFields(record, hasPlus, fields);
         questions.push_back(MakeQuestion(fields));
-        if (end == text.size())
-            return questions;
-        start = end + 1;
     }
+    return questions;
 }
 
 QuestionVector ReadQuestionTextByRecords(std::string_view bytes) {
-    const std::string_view text = TextOf(bytes);
+    const std::string_view text = ReadableText(bytes);
     if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw std::length_error("question text longer than the record splitter can take");
     const char* data = text.empty() ? "" : text.data();

@@ -57,7 +57,7 @@ bool CAnswerDlg::OnMessage(Event event, int id) {
 
 // The question box shows a blank before the text, markers and all, and then renders them.
 void CAnswerDlg::ShowTexts(const CQuestion* question) {
-    m_strQuestion.insert(0, " ");
+    m_strQuestion = DisplayText(m_strQuestion);
     if (!question) {
         UpdateData(false);
         return;

@@ -27,6 +27,11 @@ struct RenderedMarkup {
 
 RenderedMarkup RenderMarkup(std::string_view display);
 
+// The display text of a question's text: the pane shows it after one space.
+inline std::string DisplayText(std::string_view questionText) {
+    return " " + std::string(questionText);
+}
+
 // Bytes in the character that starts at text[i] (i < text.size()): 2 for a lead byte (0x81-0x9F,
 // 0xE0-0xFC) followed by a trail byte (0x40-0x7E, 0x80-0xFC), else 1. So a lead byte at the very
 // end, or before a byte that cannot follow it, is a character of its own, and the next byte is read

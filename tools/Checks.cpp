@@ -1,126 +1,188 @@
 #include "Checks.h"
 
-#include "Text.h"
+#include "ChoiceWidth.h"
+#include "Utf8Output.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
 constexpr std::size_t kFieldCount = 7;
+constexpr std::string_view kChoiceNames[] = {"(A)", "(B)", "(C)", "(D)"};
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-struct RawRecord {
-    std::string_view line; // as in the file, plus signs and line feeds kept
-    std::size_t offset;    // of line in the file
-};
-
-// The records the reader makes, as they stand in the file: the text is the bytes before the first
-// zero byte, a final line feed only ends the last line, and a line feed ends a record unless a
-// plus sign stands directly before it. An empty text still gives one empty record.
-std::vector<RawRecord> RawRecords(std::string_view text) {
-    if (text.empty())
-        return {{text, 0}};
-    if (text.back() == '\n')
-        text.remove_suffix(1);
-    if (text.empty())
-        return {}; // a file of one line feed holds no question
-    std::vector<RawRecord> records;
-    for (std::size_t start = 0;;) {
-        std::size_t end = start;
-        while (end < text.size() && !(text[end] == '\n' && (end == 0 || text[end - 1] != '+')))
-            ++end;
-        records.push_back({text.substr(start, end - start), start});
-        if (end == text.size())
-            break;
-        start = end + 1;
-    }
-    return records;
+// memchr finds the next line feed many times faster than a loop compares bytes.
+std::size_t LineFeeds(std::string_view bytes) {
+    std::size_t count = 0;
+    for (std::size_t p = bytes.find('\n'); p != std::string_view::npos; p = bytes.find('\n', p + 1))
+        ++count;
+    return count;
 }
 
-class Warner {
+// Most UTF-8 text is no valid code page 932 and comes out as mojibake with no word of why.
+std::optional<Warning> Utf8Warning(std::string_view bytes, std::string_view text) {
+    const bool marked = bytes.starts_with(kByteOrderMark);
+    const auto nonAscii = std::find_if(text.begin(), text.end(), [](char c) { return c & 0x80; });
+    const auto at = marked ? 0 : static_cast<std::size_t>(nonAscii - text.begin());
+    if (!marked &&
+        (at == text.size() || FirstInvalidUtf8(text.substr(at)) != std::string_view::npos))
+        return std::nullopt;
+    return Warning{WarningKind::Utf8, 1 + LineFeeds(text.substr(0, at)),
+                   "the file looks like UTF-8, but MORVA reads code page 932 and shows its "
+                   "non-ASCII text garbled; convert a spreadsheet's CSV with: morva-sheet import "
+                   "FILE OUT.csv, a plain question file with: " +
+                       std::string(marked ? "tail -c +4 FILE | iconv -f UTF-8 -t CP932 > OUT.csv"
+                                          : "iconv -f UTF-8 -t CP932 FILE > OUT.csv")};
+}
+
+class RecordChecker {
 public:
-    Warner(std::vector<std::string>& out, std::size_t number)
-        : m_out(out), m_prefix("question " + std::to_string(number) + ": ") {}
-    void operator()(const std::string& what) { m_out.push_back(m_prefix + what); }
+    RecordChecker(std::string_view text, const Record& raw, std::size_t line,
+                  std::vector<Warning>& out)
+        : m_text(text), m_raw(raw), m_line(line), m_out(out) {}
 
-private:
-    std::vector<std::string>& m_out;
-    std::string m_prefix;
-};
-
-void CheckRecord(const RawRecord& raw, std::string_view text, const CQuestion& question,
-                 Warner warn) {
-    const std::string_view line = raw.line;
-    std::string record(line);
-    std::erase(record, '+');
-    if (record.empty() || record == "\r") {
-        warn("empty line; MORVA makes it a question with empty texts");
-    } else {
-        const RecordShape shape = ShapeOf(record);
-        if (shape.fields != kFieldCount)
-            warn("the line has " + std::to_string(shape.fields) + " fields, not 7; " +
-                 (shape.fields < kFieldCount ? "the missing ones come out empty"
-                                             : "MORVA ignores those after the seventh"));
-        if (shape.quoteInsideText)
-            warn("a quotation mark inside a text; the format cannot hold one, so texts lose "
-                 "bytes or run together");
-    }
-    if (question.m_nCorrect < 0 || question.m_nCorrect > 3)
-        warn("correct index " + std::to_string(question.m_nCorrect) + " is outside 0 to 3");
-    for (std::size_t p = raw.offset; p < raw.offset + line.size(); ++p) {
-        if (text[p] == '+' && (p + 1 == text.size() || text[p + 1] != '\n')) {
-            warn("a plus sign not directly before a line feed; MORVA drops it");
-            break;
+    void Run(const CQuestion& question) {
+        std::string unescaped;
+        std::string_view record = m_raw.bytes;
+        if (record.find('+') != std::string_view::npos) {
+            unescaped.assign(record);
+            std::erase(unescaped, '+');
+            record = unescaped;
+        }
+        if (record.empty() || record == "\r") {
+            Warn(WarningKind::EmptyLine, "empty line; MORVA makes it a question with empty texts");
+        } else {
+            const RecordShape shape = ShapeOf(record);
+            if (shape.fields != kFieldCount)
+                Warn(WarningKind::Fields,
+                     "the line has " + std::to_string(shape.fields) + " fields, not 7; " +
+                         (shape.fields < kFieldCount ? "the missing ones come out empty"
+                                                     : "MORVA ignores those after the seventh"));
+            if (shape.quoteInsideText)
+                Warn(WarningKind::Quote, "a quotation mark inside a text; the format cannot hold "
+                                         "one, so texts lose bytes or run together");
+        }
+        if (question.m_nCorrect < 0 || question.m_nCorrect > 3)
+            Warn(WarningKind::Index,
+                 "correct index " + std::to_string(question.m_nCorrect) + " is outside 0 to 3");
+        CheckPlusSigns();
+        if (const std::size_t bad = FirstUndecodable(m_raw.bytes); bad != std::string_view::npos)
+            Warn(WarningKind::Bytes, "bytes that are not valid code page 932, shown as \uFFFD",
+                 bad);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const ChoiceFit fit = FitChoice(question.m_strChoice[i]);
+            if (fit.shown < fit.characters)
+                Warn(WarningKind::LongChoice,
+                     "choice " + std::string(kChoiceNames[i]) +
+                         " is too wide for the practice pane, which shows " +
+                         std::to_string(fit.shown) + " of its " + std::to_string(fit.characters) +
+                         " characters");
         }
     }
-    std::size_t undecodable = 0;
-    FromCp932(line, &undecodable);
-    if (undecodable > 0)
-        warn("bytes that are not valid code page 932, shown as \uFFFD");
-}
+
+private:
+    // A plus sign directly before a line feed carries the record on; any other one is dropped.
+    void CheckPlusSigns() {
+        const std::string_view line = m_raw.bytes;
+        for (std::size_t p = line.find('+'); p != std::string_view::npos;
+             p = line.find('+', p + 1)) {
+            const std::size_t at = m_raw.offset + p;
+            if (at + 1 == m_text.size() || m_text[at + 1] != '\n') {
+                Warn(WarningKind::Plus,
+                     "a plus sign not directly before a line feed; MORVA drops it", p);
+                return;
+            }
+        }
+    }
+
+    // `at`: where in the record the fault lies, so that the line is the one that holds it.
+    void Warn(WarningKind kind, std::string what, std::size_t at = 0) {
+        m_out.push_back({kind, m_line + LineFeeds(m_raw.bytes.substr(0, at)), std::move(what)});
+    }
+
+    std::string_view m_text;
+    Record m_raw;
+    std::size_t m_line;
+    std::vector<Warning>& m_out;
+};
 
 } // namespace
+
+std::string_view CodeOf(WarningKind kind) {
+    static constexpr std::array<std::string_view, kWarningKinds> kCodes = {
+        "utf-8", "empty-line", "fields",      "quote",    "index",
+        "plus",  "bytes",      "long-choice", "zero-byte"};
+    return kCodes[static_cast<std::size_t>(kind)];
+}
+
+FileCheck::FileCheck(std::string_view bytes, std::size_t partBytes)
+    : m_text(ReadableText(bytes)), m_utf8(Utf8Warning(bytes, m_text)) {
+    std::size_t line = 1, counted = 0; // line of m_text[counted]
+    RecordWalk walk(m_text);
+    for (Record r; walk.Next(r); ++m_questions) {
+        if (m_parts.empty() || m_parts.back().Size() >= partBytes) {
+            line += LineFeeds(m_text.substr(counted, r.offset - counted));
+            counted = r.offset;
+            m_parts.push_back({r, r, m_questions + 1, line});
+        }
+        m_parts.back().last = r;
+    }
+    if (m_text.size() < bytes.size()) {
+        Warning zero{WarningKind::ZeroByte, line + LineFeeds(m_text.substr(counted)),
+                     "a zero byte at offset " + std::to_string(m_text.size()) +
+                         "; MORVA ignores everything from there on"};
+        if (m_questions == 0)
+            m_fileWarnings.push_back(std::move(zero));
+        else
+            m_zeroByte = std::move(zero);
+    }
+}
+
+std::vector<CheckedQuestion> FileCheck::Check(const FilePart& part) const {
+    const std::string_view span = RecordSpan(m_text, part.first, part.last);
+    QuestionVector questions = ReadQuestionText(span);
+    std::vector<CheckedQuestion> checked;
+    checked.reserve(questions.size());
+    // The span holds just the part's records, so the reader made one question of each.
+    RecordWalk walk(span);
+    std::size_t number = part.firstNumber, line = part.firstLine;
+    for (Record r; walk.Next(r); ++number) {
+        r.offset += part.first.offset;
+        CheckedQuestion& c =
+            checked.emplace_back(number, line, std::move(questions.at(checked.size())));
+        if (number == 1 && m_utf8)
+            c.warnings.push_back(*m_utf8);
+        RecordChecker(m_text, r, line, c.warnings).Run(*c.question);
+        if (number == m_questions && m_zeroByte)
+            c.warnings.push_back(*m_zeroByte);
+        line += 1 + LineFeeds(r.bytes);
+    }
+    return checked;
+}
 
 RecordShape ShapeOf(std::string_view record) {
     RecordShape shape;
     bool inside = false;
-    std::size_t start = 0;
-    for (std::size_t p = 0; p <= record.size(); ++p) {
-        const bool last = p == record.size();
-        if (!last) {
-            if (record[p] == '"')
-                inside = !inside;
-            if (inside || record[p] != ',' || (p > 0 && record[p - 1] == '\n'))
-                continue;
-        }
-        std::string_view field = record.substr(start, p - start);
-        if (last && field.ends_with('\r'))
-            field.remove_suffix(1);
-        const auto quotes = std::count(field.begin(), field.end(), '"');
+    std::size_t start = 0, quotes = 0; // of the field being read
+    const auto endField = [&](std::string_view field) {
         const bool quoted = quotes == 2 && field.front() == '"' && field.back() == '"';
         shape.quoteInsideText = shape.quoteInsideText || (quotes != 0 && !quoted);
         ++shape.fields;
-        start = p + 1;
+        quotes = 0;
+    };
+    for (std::size_t p = 0; p < record.size(); ++p) {
+        if (record[p] == '"') {
+            inside = !inside;
+            ++quotes;
+        } else if (record[p] == ',' && !inside && !(p > 0 && record[p - 1] == '\n')) {
+            endField(record.substr(start, p - start));
+            start = p + 1;
+        }
     }
+    std::string_view last = record.substr(start);
+    if (last.ends_with('\r'))
+        last.remove_suffix(1);
+    endField(last);
     return shape;
-}
-
-FileCheck CheckQuestionFile(std::string_view bytes) {
-    FileCheck check;
-    check.questions = ReadQuestionText(bytes);
-    check.warnings.resize(check.questions.size());
-    const std::string_view text = bytes.substr(0, bytes.find('\0'));
-    const std::vector<RawRecord> records = RawRecords(text);
-    // The reader makes one question of every record.
-    for (std::size_t i = 0; i < check.questions.size(); ++i)
-        CheckRecord(records.at(i), text, *check.questions[i], Warner(check.warnings[i], i + 1));
-
-    if (text.size() < bytes.size()) {
-        const std::string what = "a zero byte at offset " + std::to_string(text.size()) +
-                                 "; MORVA ignores everything from there on";
-        if (check.questions.empty())
-            check.fileWarnings.push_back(what);
-        else
-            Warner(check.warnings.back(), check.questions.size())(what);
-    }
-    return check;
 }

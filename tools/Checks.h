@@ -1,21 +1,69 @@
 #pragma once
 
 #include "QuestionFile.h"
+#include "Records.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// What MORVA makes of one question file, and what in it will not come out as its author meant.
-struct FileCheck {
-    QuestionVector questions;
-    // One list per question, in question order; every warning names its question's number.
-    std::vector<std::vector<std::string>> warnings;
-    // Warnings that belong to no question (a file whose only line is empty has none).
-    std::vector<std::string> fileWarnings;
+// What MORVA makes of a question file, and what in it will not come out as its author meant.
+
+// In the order a question's warnings are given.
+enum class WarningKind { Utf8, EmptyLine, Fields, Quote, Index, Plus, Bytes, LongChoice, ZeroByte };
+inline constexpr std::size_t kWarningKinds = 9;
+
+// The kind's stable code, as --json and the summary give it ("fields", "empty-line", ...).
+std::string_view CodeOf(WarningKind kind);
+
+struct Warning {
+    WarningKind kind;
+    std::size_t line; // 1-based, as editors number lines: one more than the line feeds before it
+    std::string what;
+    friend bool operator==(const Warning&, const Warning&) = default;
 };
 
-FileCheck CheckQuestionFile(std::string_view bytes);
+struct CheckedQuestion {
+    std::size_t number; // 1-based
+    std::size_t line;   // where its record starts
+    std::unique_ptr<CQuestion> question;
+    std::vector<Warning> warnings;
+};
+
+// A run of whole records, which can be read and checked apart from the rest of its file.
+struct FilePart {
+    Record first, last;
+    std::size_t firstNumber, firstLine;
+
+    std::size_t Size() const { return last.offset + last.bytes.size() - first.offset; }
+};
+
+class FileCheck {
+public:
+    // Finds the records of `bytes`, which must outlive the check, and cuts them into parts of
+    // about `partBytes` each.
+    explicit FileCheck(std::string_view bytes, std::size_t partBytes = std::size_t{1} << 20);
+
+    std::size_t QuestionCount() const { return m_questions; }
+    const std::vector<FilePart>& Parts() const { return m_parts; }
+
+    // The questions of one part as the reader makes them, with their warnings. Parts can be
+    // checked side by side.
+    std::vector<CheckedQuestion> Check(const FilePart& part) const;
+
+    // Warnings that belong to no question (a zero byte in a file that gives none).
+    const std::vector<Warning>& FileWarnings() const { return m_fileWarnings; }
+
+private:
+    std::string_view m_text; // what the reader reads
+    std::vector<FilePart> m_parts;
+    std::size_t m_questions = 0;
+    std::optional<Warning> m_utf8;     // given with the first question
+    std::optional<Warning> m_zeroByte; // given with the last question, if there is one
+    std::vector<Warning> m_fileWarnings;
+};
 
 // How a record (a line without its plus signs) falls into fields where the reader cuts it. A field
 // that holds a quotation mark other than the two around a quoted text means a text had one inside.

@@ -3,155 +3,222 @@
 #include "Checks.h"
 #include "FileIo.h"
 #include "Markup.h"
-#include "Text.h"
+#include "Utf8Output.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <deque>
+#include <future>
 #include <new>
 #include <ostream>
 #include <string_view>
+#include <thread>
 
 namespace {
 
 constexpr std::string_view kChoiceLabels[] = {"(A)", "(B)", "(C)", "(D)"};
 
-// What a question looks like once its bytes are Unicode.
-struct DecodedQuestion {
-    std::u32string text, choices[4], comment, display;
-    RenderedMarkup markup; // ranges index `display`
+using Tally = std::array<std::size_t, kWarningKinds>; // warnings by kind
+
+// What one part of a file comes to.
+struct PartReport {
+    std::string text;
+    Tally tally{};
 };
 
-DecodedQuestion Decode(const CQuestion& q) {
-    DecodedQuestion d;
-    d.text = FromCp932(q.m_strText);
-    for (int i = 0; i < 4; ++i)
-        d.choices[i] = FromCp932(q.m_strChoice[i]);
-    d.comment = FromCp932(q.m_strComment);
-    d.markup = RenderMarkup(" " + q.m_strText);
-    d.display = FromCp932(d.markup.text);
-    return d;
-}
-
-// File data is no terminal command: control characters are shown as their pictures (CR as ␍).
-void AppendForTerminal(std::string& out, std::u32string_view text) {
-    for (const char32_t c : text)
-        AppendUtf8(out, c < 0x20 ? U'\u2400' + c : c == 0x7F ? U'\u2421' : c);
-}
-
-void AppendDisplay(std::string& out, const DecodedQuestion& d, Underline underline) {
-    const std::string_view on = underline == Underline::Ansi ? "\x1b[4m" : "_";
-    const std::string_view off = underline == Underline::Ansi ? "\x1b[24m" : "_";
-    const std::u32string_view display = d.display;
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < d.markup.rangeCount; ++i) {
-        const MarkupRange r = d.markup.ranges[i];
-        AppendForTerminal(out, display.substr(at, r.first - at));
-        out += on;
-        AppendForTerminal(out, display.substr(r.first, r.end - r.first));
-        out += off;
-        at = r.end;
+class Formatter {
+public:
+    Formatter(const ReportOptions& options, std::string_view path) : m_options(options) {
+        AppendUtf8(m_jsonPath, path, Escape::Json);
     }
-    AppendForTerminal(out, display.substr(at));
-}
 
-void AppendLine(std::string& out, std::string_view label, std::u32string_view text) {
-    out += "  ";
-    out += label;
-    if (!text.empty())
-        out.append(9 - label.size(), ' ');
-    AppendForTerminal(out, text);
-    out += '\n';
-}
+    PartReport Part(const FilePart& part, const std::vector<CheckedQuestion>& questions) const {
+        PartReport report;
+        // About what a part's text comes to as UTF-8 with its labels, so that it grows once.
+        report.text.reserve(3 * part.Size());
+        for (const CheckedQuestion& c : questions) {
+            for (const Warning& w : c.warnings)
+                ++report.tally[static_cast<std::size_t>(w.kind)];
+            if (m_options.json)
+                Json(c, report.text);
+            else
+                Plain(c, report.text);
+        }
+        return report;
+    }
 
-std::string PlainQuestion(std::size_t number, const CQuestion& q,
-                          const std::vector<std::string>& warnings, Underline underline) {
-    const DecodedQuestion d = Decode(q);
-    std::string out = "question " + std::to_string(number) + "\n";
-    AppendLine(out, "text", d.text);
-    out += "  display  ";
-    AppendDisplay(out, d, underline);
-    out += '\n';
-    for (int i = 0; i < 4; ++i)
-        AppendLine(out, kChoiceLabels[i], d.choices[i]);
-    out += "  correct  " + std::to_string(q.m_nCorrect);
-    if (q.m_nCorrect >= 0 && q.m_nCorrect <= 3)
-        out += " " + std::string(kChoiceLabels[q.m_nCorrect]);
-    out += '\n';
-    AppendLine(out, "comment", d.comment);
-    for (const std::string& w : warnings)
-        AppendLine(out, "warning", FromUtf8(w));
-    return out;
-}
-
-void AppendJsonString(std::string& out, std::u32string_view text) {
-    out += '"';
-    for (const char32_t c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20) {
-                static constexpr char kHex[] = "0123456789abcdef";
-                out += "\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 0xF];
-            } else {
-                AppendUtf8(out, c);
-            }
+private:
+    void Plain(const CheckedQuestion& c, std::string& out) const {
+        const CQuestion& q = *c.question;
+        out += '\n';
+        Place(out, c.number, c.line);
+        out += '\n';
+        Line(out, "text", q.m_strText);
+        out += "  display  ";
+        Display(out, RenderMarkup(DisplayText(q.m_strText)));
+        out += '\n';
+        for (int i = 0; i < 4; ++i)
+            Line(out, kChoiceLabels[i], q.m_strChoice[i]);
+        out += "  correct  ";
+        Number(out, q.m_nCorrect);
+        if (q.m_nCorrect >= 0 && q.m_nCorrect <= 3) {
+            out += ' ';
+            out += kChoiceLabels[q.m_nCorrect];
+        }
+        out += '\n';
+        Line(out, "comment", q.m_strComment);
+        for (const Warning& w : c.warnings) {
+            out += "  warning  ";
+            Place(out, c.number, w.line);
+            out += ": ";
+            AppendUtf8(out, w.what, Escape::Terminal);
+            out += '\n';
         }
     }
-    out += '"';
+
+    // "question 3, line 4"
+    static void Place(std::string& out, std::size_t number, std::size_t line) {
+        out += "question ";
+        Number(out, number);
+        out += ", line ";
+        Number(out, line);
+    }
+
+    static void Line(std::string& out, std::string_view label, std::string_view text) {
+        out += "  ";
+        out += label;
+        if (!text.empty())
+            out.append(9 - label.size(), ' ');
+        AppendCp932(out, text, Escape::Terminal);
+        out += '\n';
+    }
+
+    // Marked parts underlined on a terminal, between "_" otherwise.
+    void Display(std::string& out, const RenderedMarkup& markup) const {
+        const bool ansi = m_options.underline == Underline::Ansi;
+        const std::string_view text = markup.text;
+        std::size_t byte = 0, character = 0, from = 0;
+        const auto byteOf = [&](std::size_t target) {
+            for (; character < target && byte < text.size(); ++character)
+                byte += Cp932CharSize(text, byte);
+            return byte;
+        };
+        for (std::size_t i = 0; i < markup.rangeCount; ++i) {
+            const std::size_t first = byteOf(markup.ranges[i].first);
+            AppendCp932(out, text.substr(from, first - from), Escape::Terminal);
+            out += ansi ? "\x1b[4m" : "_";
+            from = byteOf(markup.ranges[i].end);
+            AppendCp932(out, text.substr(first, from - first), Escape::Terminal);
+            out += ansi ? "\x1b[24m" : "_";
+        }
+        AppendCp932(out, text.substr(from), Escape::Terminal);
+    }
+
+    void Json(const CheckedQuestion& c, std::string& out) const {
+        const CQuestion& q = *c.question;
+        out += "{\"file\":\"";
+        out += m_jsonPath;
+        out += "\",\"number\":";
+        Number(out, c.number);
+        out += ",\"line\":";
+        Number(out, c.line);
+        out += ",\"text\":";
+        JsonString(out, q.m_strText);
+        out += ",\"choices\":[";
+        for (int i = 0; i < 4; ++i) {
+            out += i > 0 ? "," : "";
+            JsonString(out, q.m_strChoice[i]);
+        }
+        out += "],\"correct\":";
+        Number(out, q.m_nCorrect);
+        out += ",\"comment\":";
+        JsonString(out, q.m_strComment);
+        out += ",\"warnings\":[";
+        for (std::size_t i = 0; i < c.warnings.size(); ++i) {
+            const Warning& w = c.warnings[i];
+            out += i > 0 ? ",{\"code\":\"" : "{\"code\":\"";
+            out += CodeOf(w.kind);
+            out += "\",\"line\":";
+            Number(out, w.line);
+            out += ",\"message\":\"";
+            AppendUtf8(out, w.what, Escape::Json);
+            out += "\"}";
+        }
+        const RenderedMarkup markup = RenderMarkup(DisplayText(q.m_strText));
+        out += "],\"display\":";
+        JsonString(out, markup.text);
+        out += ",\"underlines\":[";
+        for (std::size_t i = 0; i < markup.rangeCount; ++i) {
+            out += i > 0 ? "," : "";
+            out += '[';
+            Number(out, markup.ranges[i].first);
+            out += ',';
+            Number(out, markup.ranges[i].end);
+            out += ']';
+        }
+        out += "]}\n";
+    }
+
+    // Without a string of its own: a question's output is made of many small pieces.
+    template <class Integer> static void Number(std::string& out, Integer n) {
+        char digits[24];
+        out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+    }
+
+    static void JsonString(std::string& out, std::string_view cp932) {
+        out += '"';
+        AppendCp932(out, cp932, Escape::Json);
+        out += '"';
+    }
+
+    const ReportOptions& m_options;
+    std::string m_jsonPath;
+};
+
+// The parts of a file are checked and formatted side by side, and written in file order, so
+// that a large file takes a fraction of the time; a few parts ahead at the most, so that memory
+// stays bounded.
+template <class Write>
+void CheckInParts(const FileCheck& check, const Formatter& format, Write write) {
+    const std::size_t ahead = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    const auto work = [&check, &format](const FilePart& part) {
+        return format.Part(part, check.Check(part));
+    };
+    std::deque<std::future<PartReport>> pending;
+    for (const FilePart& part : check.Parts()) {
+        if (pending.size() == ahead) {
+            write(pending.front().get());
+            pending.pop_front();
+        }
+        // Where no thread can be started, the part is checked when its turn comes.
+        pending.push_back(
+            std::async(std::launch::async | std::launch::deferred, work, std::cref(part)));
+    }
+    for (; !pending.empty(); pending.pop_front())
+        write(pending.front().get());
 }
 
-std::string JsonQuestion(const std::string* path, std::size_t number, const CQuestion& q,
-                         const std::vector<std::string>& warnings) {
-    const DecodedQuestion d = Decode(q);
-    std::string out = "{";
-    if (path != nullptr) {
-        out += "\"file\":";
-        AppendJsonString(out, FromUtf8(*path));
-        out += ',';
+std::string Summary(std::size_t files, std::size_t questions, std::size_t unreadable,
+                    const Tally& tally) {
+    std::string out = std::to_string(questions) + (questions == 1 ? " question" : " questions");
+    if (files > 1)
+        out += " in " + std::to_string(files) + " files";
+    std::size_t warnings = 0;
+    std::string kinds;
+    for (std::size_t k = 0; k < kWarningKinds; ++k) {
+        if (tally[k] == 0)
+            continue;
+        warnings += tally[k];
+        kinds += (kinds.empty() ? "" : ", ") + std::string(CodeOf(static_cast<WarningKind>(k))) +
+                 " " + std::to_string(tally[k]);
     }
-    out += "\"number\":" + std::to_string(number) + ",\"text\":";
-    AppendJsonString(out, d.text);
-    out += ",\"choices\":[";
-    for (int i = 0; i < 4; ++i) {
-        out += i > 0 ? "," : "";
-        AppendJsonString(out, d.choices[i]);
-    }
-    out += "],\"correct\":" + std::to_string(q.m_nCorrect) + ",\"comment\":";
-    AppendJsonString(out, d.comment);
-    out += ",\"warnings\":[";
-    for (std::size_t i = 0; i < warnings.size(); ++i) {
-        out += i > 0 ? "," : "";
-        AppendJsonString(out, FromUtf8(warnings[i]));
-    }
-    out += "],\"display\":";
-    AppendJsonString(out, d.display);
-    out += ",\"underlines\":[";
-    for (std::size_t i = 0; i < d.markup.rangeCount; ++i) {
-        out += i > 0 ? "," : "";
-        out += "[" + std::to_string(d.markup.ranges[i].first) + "," +
-               std::to_string(d.markup.ranges[i].end) + "]";
-    }
-    out += "]}\n";
+    out += warnings == 0 ? "; no warnings"
+                         : "; " + std::to_string(warnings) +
+                               (warnings == 1 ? " warning (" : " warnings (") + kinds + ")";
+    if (unreadable > 0)
+        out += "; " + std::to_string(unreadable) +
+               (unreadable == 1 ? " file could not be read" : " files could not be read");
     return out;
 }
 
@@ -159,39 +226,43 @@ std::string JsonQuestion(const std::string* path, std::size_t number, const CQue
 
 int CheckFiles(const std::vector<std::string>& paths, const ReportOptions& options,
                std::ostream& out, std::ostream& err) {
-    bool unreadable = false, warned = false, shown = false;
-    // A file too large for memory is one that could not be read, whether reading or checking
-    // it ran out.
+    std::size_t files = 0, questions = 0, unreadable = 0;
+    Tally tally{};
+    // A file too large for memory is one that could not be read, whether reading or checking it
+    // ran out.
     for (const std::string& path : paths) {
         try {
             std::string bytes;
             FileError error;
             if (!ReadWholeFile(path, bytes, error)) {
-                err << "morva-check: " << DescribeInEnglish(error) << '\n';
-                unreadable = true;
+                err << "morva-check: " << ForTerminal(DescribeInEnglish(error)) << '\n';
+                ++unreadable;
                 continue;
             }
-            const FileCheck check = CheckQuestionFile(bytes);
-            for (const std::string& w : check.fileWarnings)
-                err << "morva-check: " << path << ": " << w << '\n';
-            warned = warned || !check.fileWarnings.empty();
-            if (!options.json)
-                out << (shown ? "\n" : "") << "file " << path << ": " << check.questions.size()
-                    << (check.questions.size() == 1 ? " question\n" : " questions\n");
-            shown = true;
-            for (std::size_t i = 0; i < check.questions.size(); ++i) {
-                const CQuestion& q = *check.questions[i];
-                const std::vector<std::string>& warnings = check.warnings[i];
-                warned = warned || !warnings.empty();
-                if (options.json)
-                    out << JsonQuestion(paths.size() > 1 ? &path : nullptr, i + 1, q, warnings);
-                else
-                    out << '\n' << PlainQuestion(i + 1, q, warnings, options.underline);
+            const FileCheck check(bytes);
+            const std::string name = ForTerminal(path);
+            for (const Warning& w : check.FileWarnings()) {
+                err << "morva-check: " << name << ", line " << w.line << ": " << ForTerminal(w.what)
+                    << '\n';
+                ++tally[static_cast<std::size_t>(w.kind)];
             }
+            if (!options.json)
+                out << (files > 0 ? "\n" : "") << "file " << name << ": " << check.QuestionCount()
+                    << (check.QuestionCount() == 1 ? " question\n" : " questions\n");
+            ++files;
+            questions += check.QuestionCount();
+            CheckInParts(check, Formatter(options, path), [&](const PartReport& part) {
+                out << part.text;
+                for (std::size_t k = 0; k < kWarningKinds; ++k)
+                    tally[k] += part.tally[k];
+            });
         } catch (const std::bad_alloc&) {
-            err << "morva-check: " << path << ": out of memory\n";
-            unreadable = true;
+            err << "morva-check: " << ForTerminal(path) << ": out of memory\n";
+            ++unreadable;
         }
     }
-    return unreadable ? 2 : warned ? 1 : 0;
+    if (!options.json)
+        out << (files > 0 ? "\n" : "") << Summary(files, questions, unreadable, tally) << '\n';
+    const bool warned = std::any_of(tally.begin(), tally.end(), [](std::size_t n) { return n; });
+    return unreadable > 0 ? 2 : warned ? 1 : 0;
 }

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
+
+using K = WarningKind;
 
 const std::string kFewer = " fields, not 7; the missing ones come out empty";
 const std::string kMore = " fields, not 7; MORVA ignores those after the seventh";
@@ -17,19 +20,47 @@ const std::string kQuote = "a quotation mark inside a text; the format cannot ho
 const std::string kPlus = "a plus sign not directly before a line feed; MORVA drops it";
 const std::string kBytes = "bytes that are not valid code page 932, shown as \uFFFD";
 const std::string kEmpty = "empty line; MORVA makes it a question with empty texts";
+const std::string kUtf8 =
+    "the file looks like UTF-8, but MORVA reads code page 932 and shows its non-ASCII text "
+    "garbled; convert a spreadsheet's CSV with: morva-sheet import FILE OUT.csv, a plain question "
+    "file with: ";
 
-std::string Q(int n, const std::string& what) {
-    return "question " + std::to_string(n) + ": " + what;
+// A warning as the question numbered `number` gives it.
+struct Given {
+    std::size_t number;
+    Warning warning;
+    friend bool operator==(const Given&, const Given&) = default;
+    friend void PrintTo(const Given& g, std::ostream* os) {
+        *os << "question " << g.number << ", line " << g.warning.line << ", "
+            << CodeOf(g.warning.kind) << ": " << g.warning.what;
+    }
+};
+
+Given Q(std::size_t number, K kind, std::size_t line, const std::string& what) {
+    return {number, {kind, line, what}};
+}
+
+// Every question of the file, part by part, checking that they come in order.
+std::vector<CheckedQuestion> CheckAll(const FileCheck& check) {
+    std::vector<CheckedQuestion> all;
+    for (const FilePart& part : check.Parts())
+        for (CheckedQuestion& c : check.Check(part)) {
+            EXPECT_EQ(c.number, all.size() + 1);
+            all.push_back(std::move(c));
+        }
+    EXPECT_EQ(all.size(), check.QuestionCount());
+    return all;
 }
 
 struct Case {
     std::string bytes;
     std::size_t questions;
-    std::vector<std::string> warnings; // of all questions, in order
+    std::vector<Given> warnings; // of all questions, in order
 };
 
 TEST(CheckTest, WarnsAboutWhatWillNotComeOutAsMeant) {
     const std::string ok = "\"Q #x\",\"a\",\"b\",\"c\",\"d\",2,\"why\"";
+    const std::string wide(60, 'a'); // 60 of them take 367 pixels
     const Case cases[] = {
         // What the writer writes is clean, whatever the line ends with.
         {ok + "\r\n" + ok + "\r\n", 2, {}},
@@ -38,62 +69,119 @@ TEST(CheckTest, WarnsAboutWhatWillNotComeOutAsMeant) {
         {"\"a\r+\nb\",\"a\",\"b\",\"c\",\"d\",0,\"\"\r\n" + ok, 2, {}}, // a continued line
         {"\"a\x82\xA0\x81\x5B\",\"\",\"\",\"\",\"\",0,\"\"", 1, {}},
         // Fields.
-        {ok + "\r\n\"Q\",\"a\",\"b\"\r\n", 2, {Q(2, "the line has 3" + kFewer)}},
-        {"\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"x\",\"extra\"", 1, {Q(1, "the line has 8" + kMore)}},
-        {"Q,a,b,c,d,0,x,y,z", 1, {Q(1, "the line has 9" + kMore)}},
+        {ok + "\r\n\"Q\",\"a\",\"b\"\r\n", 2, {Q(2, K::Fields, 2, "the line has 3" + kFewer)}},
+        {"\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"x\",\"extra\"",
+         1,
+         {Q(1, K::Fields, 1, "the line has 8" + kMore)}},
+        {"Q,a,b,c,d,0,x,y,z", 1, {Q(1, K::Fields, 1, "the line has 9" + kMore)}},
         // The index.
         {"\"Q\",\"a\",\"b\",\"c\",\"d\",7,\"x\"\n\"Q\",\"a\",\"b\",\"c\",\"d\",-1,\"x\"\n",
          2,
-         {Q(1, "correct index 7 is outside 0 to 3"), Q(2, "correct index -1 is outside 0 to 3")}},
+         {Q(1, K::Index, 1, "correct index 7 is outside 0 to 3"),
+          Q(2, K::Index, 2, "correct index -1 is outside 0 to 3")}},
         {"\"Q\",\"a\",\"b\",\"c\",\"d\",x,\"x\"", 1, {}}, // reads as 0
         // Quotation marks inside texts.
-        {"\"say \"hi\"\",\"a\",\"b\",\"c\",\"d\",0,\"x\"", 1, {Q(1, kQuote)}},
-        {"\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"5\"\"\"\r\n", 1, {Q(1, kQuote)}},
-        {"\"Q\", \"a\",\"b\",\"c\",\"d\",0,\"x\"", 1, {Q(1, kQuote)}}, // the space loses the quote
+        {"\"say \"hi\"\",\"a\",\"b\",\"c\",\"d\",0,\"x\"", 1, {Q(1, K::Quote, 1, kQuote)}},
+        {"\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"5\"\"\"\r\n", 1, {Q(1, K::Quote, 1, kQuote)}},
+        {"\"Q\", \"a\",\"b\",\"c\",\"d\",0,\"x\"", 1, {Q(1, K::Quote, 1, kQuote)}}, // the space
         {"\"Q\",\"a,b\",\"c\",\"d\",0,\"x\"",
          1,
-         {Q(1, "the line has 6" + kFewer)}}, // a comma between quotes
-        // Plus signs.
-        {"\"1+1\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n" + ok, 2, {Q(1, kPlus)}},
-        {ok + "\r\n" + ok + "+", 2, {Q(2, kPlus)}},
+         {Q(1, K::Fields, 1, "the line has 6" + kFewer)}}, // a comma between quotes
+        // Plus signs: the line is the one that holds the sign.
+        {"\"1+1\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n" + ok, 2, {Q(1, K::Plus, 1, kPlus)}},
+        {ok + "\r\n" + ok + "+", 2, {Q(2, K::Plus, 2, kPlus)}},
         {ok + "+\n", 1, {}},
-        // Bytes that are no code page 932.
-        {"\"\x85\x40\",\"a\",\"b\",\"c\",\"d\",0,\"x\"", 1, {Q(1, kBytes)}}, // unassigned pair
-        {"\"a\",\"b\",\"c\",\"d\",\"e\",0,\"\x82\"", 1, {Q(1, kBytes)}},     // lone lead byte
-        {ok + "\n\"\xFD\",\"a\",\"b\",\"c\",\"d\",0,\"x\"", 2, {Q(2, kBytes)}},
+        {"\"a+\nb+\nc+d\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\n" + ok, 2, {Q(1, K::Plus, 3, kPlus)}},
+        // Bytes that are no code page 932: the line of the first.
+        {"\"\x85\x40\",\"a\",\"b\",\"c\",\"d\",0,\"x\"", 1, {Q(1, K::Bytes, 1, kBytes)}},
+        {"\"a\",\"b\",\"c\",\"d\",\"e\",0,\"\x82\"", 1, {Q(1, K::Bytes, 1, kBytes)}}, // lone lead
+        {ok + "\n\"\xFD\",\"a\",\"b\",\"c\",\"d\",0,\"x\"", 2, {Q(2, K::Bytes, 2, kBytes)}},
+        {"\"a+\n\xFD\",\"a\",\"b\",\"c\",\"d\",0,\"x\"", 1, {Q(1, K::Bytes, 2, kBytes)}},
         // Empty lines.
-        {ok + "\r\n\r\n" + ok + "\r\n", 3, {Q(2, kEmpty)}},
-        {ok + "\n\n\n", 3, {Q(2, kEmpty), Q(3, kEmpty)}},
-        {"\n" + ok, 2, {Q(1, kEmpty)}},
-        {"", 1, {Q(1, kEmpty)}},
+        {ok + "\r\n\r\n" + ok + "\r\n", 3, {Q(2, K::EmptyLine, 2, kEmpty)}},
+        {ok + "\n\n\n", 3, {Q(2, K::EmptyLine, 2, kEmpty), Q(3, K::EmptyLine, 3, kEmpty)}},
+        {"\n" + ok, 2, {Q(1, K::EmptyLine, 1, kEmpty)}},
+        {"", 1, {Q(1, K::EmptyLine, 1, kEmpty)}},
         {"\n", 0, {}},
         // Zero bytes: MORVA reads up to the first one.
         {ok + "\r\n" + ok + std::string("\0\r\nmore", 7),
          2,
-         {Q(2, "a zero byte at offset 62; MORVA ignores everything from there on")}},
+         {Q(2, K::ZeroByte, 2,
+            "a zero byte at offset 62; MORVA ignores everything from there on")}},
         {std::string("\0x", 2),
          1,
-         {Q(1, kEmpty), Q(1, "a zero byte at offset 0; MORVA ignores everything from there on")}},
+         {Q(1, K::EmptyLine, 1, kEmpty),
+          Q(1, K::ZeroByte, 1, "a zero byte at offset 0; MORVA ignores everything from there on")}},
+        // UTF-8: one warning, with the first question, on the line of the first non-ASCII text.
+        {ok + "\n\"caf\xC3\xA9\",\"\xE3\x81\x82\",\"b\",\"c\",\"d\",0,\"x\"",
+         2,
+         {Q(1, K::Utf8, 2, kUtf8 + "iconv -f UTF-8 -t CP932 FILE > OUT.csv"),
+          Q(2, K::Bytes, 2, kBytes)}},
+        {"\xEF\xBB\xBF" + ok,
+         1,
+         {Q(1, K::Utf8, 1, kUtf8 + "tail -c +4 FILE | iconv -f UTF-8 -t CP932 > OUT.csv"),
+          Q(1, K::Quote, 1, kQuote), Q(1, K::Bytes, 1, kBytes)}},
+        {"\"\x82\xA0\x82\xA2\",\"a\",\"b\",\"c\",\"d\",0,\"x\"", 1, {}}, // not UTF-8
+        // A choice wider than its field in the practice pane.
+        {"\"Q\",\"" + wide + "\",\"b\",\"c\",\"" + wide + "\",0,\"x\"",
+         1,
+         {Q(1, K::LongChoice, 1,
+            "choice (A) is too wide for the practice pane, which shows 51 of its 60 characters"),
+          Q(1, K::LongChoice, 1,
+            "choice (D) is too wide for the practice pane, which shows 51 of its 60 characters")}},
+        {"\"Q\",\"" + std::string(51, 'a') + "\",\"b\",\"c\",\"d\",0,\"x\"", 1, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.bytes);
-        const FileCheck check = CheckQuestionFile(c.bytes);
-        EXPECT_EQ(check.questions.size(), c.questions);
-        ASSERT_EQ(check.warnings.size(), check.questions.size());
-        std::vector<std::string> all;
-        for (const auto& list : check.warnings)
-            all.insert(all.end(), list.begin(), list.end());
-        EXPECT_EQ(all, c.warnings);
-        EXPECT_TRUE(check.fileWarnings.empty());
+        SCOPED_TRACE(::testing::PrintToString(c.bytes));
+        // However the file is cut into parts, the questions and warnings are the same.
+        for (const std::size_t partBytes :
+             {std::size_t{1} << 20, std::size_t{1}, std::size_t{70}}) {
+            const FileCheck check(c.bytes, partBytes);
+            EXPECT_EQ(check.QuestionCount(), c.questions);
+            std::vector<Given> all;
+            for (const CheckedQuestion& q : CheckAll(check))
+                for (const Warning& w : q.warnings)
+                    all.push_back({q.number, w});
+            EXPECT_EQ(all, c.warnings) << "parts of " << partBytes << " bytes";
+            EXPECT_TRUE(check.FileWarnings().empty());
+        }
     }
 }
 
 TEST(CheckTest, ZeroByteInAFileWithoutQuestionsBelongsToTheFile) {
-    const FileCheck check = CheckQuestionFile(std::string("\n\0\"Q\",\"a\"", 9));
-    EXPECT_TRUE(check.questions.empty());
-    EXPECT_EQ(check.fileWarnings,
-              std::vector<std::string>{
-                  "a zero byte at offset 1; MORVA ignores everything from there on"});
+    const FileCheck check(std::string("\n\0\"Q\",\"a\"", 9));
+    EXPECT_EQ(check.QuestionCount(), 0u);
+    EXPECT_TRUE(check.Parts().empty());
+    const std::vector<Warning> expected = {
+        {K::ZeroByte, 2, "a zero byte at offset 1; MORVA ignores everything from there on"}};
+    EXPECT_EQ(check.FileWarnings(), expected);
+}
+
+TEST(CheckTest, QuestionsAreTheReadersAndStandOnTheirLines) {
+    const std::string bytes = "\"a\",\"b\",\"c\",\"d\",\"e\",1,\"f\"\r\n"
+                              "\"two+\nlines\",\"\",\"\",\"\",\"\",2,\"\"\r\n"
+                              "\n"
+                              "x,y\n";
+    const auto read = ReadQuestionText(bytes);
+    const FileCheck check(bytes, 1);
+    const std::vector<CheckedQuestion> all = CheckAll(check);
+    ASSERT_EQ(all.size(), read.size());
+    const std::size_t lines[] = {1, 2, 4, 5};
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].line, lines[i]);
+        EXPECT_EQ(all[i].question->m_strText, read[i]->m_strText);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(all[i].question->m_strChoice[k], read[i]->m_strChoice[k]);
+        EXPECT_EQ(all[i].question->m_nCorrect, read[i]->m_nCorrect);
+        EXPECT_EQ(all[i].question->m_strComment, read[i]->m_strComment);
+    }
+}
+
+TEST(CheckTest, CodesAreStable) {
+    const std::string_view codes[] = {"utf-8", "empty-line", "fields",      "quote",    "index",
+                                      "plus",  "bytes",      "long-choice", "zero-byte"};
+    for (std::size_t k = 0; k < kWarningKinds; ++k)
+        EXPECT_EQ(CodeOf(static_cast<WarningKind>(k)), codes[k]);
 }
 
 // The shape of a record must follow the reader's own field splitting.
@@ -115,9 +203,9 @@ TEST(CheckTest, ShapeCountsTheFieldsSplitFieldGives) {
     }
 }
 
-// Every file gives a list of warnings per question, the questions numbered as the reader makes
-// them, however broken the file is.
-TEST(CheckTest, AnyBytesGiveOneWarningListPerQuestion) {
+// Every file gives its questions numbered as the reader makes them, however broken the file is
+// and however it is cut into parts.
+TEST(CheckTest, AnyBytesGiveTheReadersQuestions) {
     std::mt19937 rng(11);
     const char alphabet[] = {'a', ',', '"', '\n', '\r', '+', '0', '\0', '\x82', '\x5B', '\xFD'};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 1);
@@ -125,12 +213,15 @@ TEST(CheckTest, AnyBytesGiveOneWarningListPerQuestion) {
         std::string bytes;
         for (int n = static_cast<int>(rng() % 40); n > 0; --n)
             bytes += alphabet[pick(rng)];
-        SCOPED_TRACE(bytes);
-        const FileCheck check = CheckQuestionFile(bytes);
-        ASSERT_EQ(check.warnings.size(), check.questions.size());
-        for (std::size_t i = 0; i < check.warnings.size(); ++i)
-            for (const std::string& w : check.warnings[i])
-                EXPECT_EQ(w.rfind("question " + std::to_string(i + 1) + ": ", 0), 0u) << w;
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        const auto read = ReadQuestionText(bytes);
+        const FileCheck check(bytes, 1 + rng() % 8);
+        const std::vector<CheckedQuestion> all = CheckAll(check);
+        ASSERT_EQ(all.size(), read.size());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            EXPECT_EQ(all[i].question->m_strText, read[i]->m_strText);
+            EXPECT_EQ(all[i].question->m_strComment, read[i]->m_strComment);
+        }
     }
 }
 

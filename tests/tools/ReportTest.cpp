@@ -52,7 +52,7 @@ TEST_F(ReportTest, ShowsEachQuestionAsMorvaReadsIt) {
               "file " + path +
                   ": 3 questions\n"
                   "\n"
-                  "question 1\n"
+                  "question 1, line 1\n"
                   "  text     She #go there.\n"
                   "  display   She _(a)go_ there.\n"
                   "  (A)      goes\n"
@@ -62,7 +62,7 @@ TEST_F(ReportTest, ShowsEachQuestionAsMorvaReadsIt) {
                   "  correct  0 (A)\n"
                   "  comment  Third person.\n"
                   "\n"
-                  "question 2\n"
+                  "question 2, line 2\n"
                   "  text     ␍\n" // a control character is shown, not obeyed
                   "  display   ␍\n"
                   "  (A)\n"
@@ -71,10 +71,10 @@ TEST_F(ReportTest, ShowsEachQuestionAsMorvaReadsIt) {
                   "  (D)\n"
                   "  correct  0 (A)\n"
                   "  comment\n"
-                  "  warning  question 2: empty line; MORVA makes it a question with empty "
-                  "texts\n"
+                  "  warning  question 2, line 2: empty line; MORVA makes it a question with "
+                  "empty texts\n"
                   "\n"
-                  "question 3\n"
+                  "question 3, line 3\n"
                   "  text     あ[い]\n"
                   "  display   あ_(a)い_\n"
                   "  (A)      a\n"
@@ -83,7 +83,9 @@ TEST_F(ReportTest, ShowsEachQuestionAsMorvaReadsIt) {
                   "  (D)      d\n"
                   "  correct  4\n"
                   "  comment\n"
-                  "  warning  question 3: correct index 4 is outside 0 to 3\n");
+                  "  warning  question 3, line 3: correct index 4 is outside 0 to 3\n"
+                  "\n"
+                  "3 questions; 2 warnings (empty-line 1, index 1)\n");
     EXPECT_EQ(err.str(), "");
 }
 
@@ -101,19 +103,24 @@ TEST_F(ReportTest, WritesOneJsonObjectPerQuestion) {
                         "\"\"\"\",\"\",\"\",\"\",\"\",0,\"\"\r\n");
     EXPECT_EQ(Run({one}, {.json = true}), 1);
     EXPECT_EQ(out.str(),
-              "{\"number\":1,\"text\":\"あ #x\\u001b\",\"choices\":[\"a\\\\\",\"b\\tc\",\"\",\"\"],"
-              "\"correct\":1,\"comment\":\"\",\"warnings\":[],\"display\":\" あ (a)x\\u001b\","
-              "\"underlines\":[[3,8]]}\n"
-              "{\"number\":2,\"text\":\"\\\"\",\"choices\":[\"\",\"\",\"\",\"\"],\"correct\":0,"
-              "\"comment\":\"\",\"warnings\":[\"question 2: a quotation mark inside a text; the "
-              "format cannot hold one, so texts lose bytes or run together\"],"
-              "\"display\":\" \\\"\",\"underlines\":[]}\n");
+              "{\"file\":\"" + one +
+                  "\",\"number\":1,\"line\":1,\"text\":\"あ "
+                  "#x\\u001b\",\"choices\":[\"a\\\\\",\"b\\tc\",\"\",\"\"],"
+                  "\"correct\":1,\"comment\":\"\",\"warnings\":[],\"display\":\" あ (a)x\\u001b\","
+                  "\"underlines\":[[3,8]]}\n"
+                  "{\"file\":\"" +
+                  one +
+                  "\",\"number\":2,\"line\":2,\"text\":\"\\\"\",\"choices\":[\"\",\"\",\"\",\"\"],"
+                  "\"correct\":0,\"comment\":\"\",\"warnings\":[{\"code\":\"quote\",\"line\":2,"
+                  "\"message\":\"a quotation mark inside a text; the format cannot hold one, so "
+                  "texts lose bytes or run together\"}],"
+                  "\"display\":\" \\\"\",\"underlines\":[]}\n");
 
     const std::string two = File("two\xFF.csv", "x,a,b,c,d,0,y\n");
     EXPECT_EQ(Run({two, two}, {.json = true}), 0);
     const std::string line =
         "{\"file\":\"" + m_dir +
-        "/two\uFFFD.csv\",\"number\":1,\"text\":\"x\","
+        "/two\uFFFD.csv\",\"number\":1,\"line\":1,\"text\":\"x\","
         "\"choices\":[\"a\",\"b\",\"c\",\"d\"],\"correct\":0,\"comment\":\"y\","
         "\"warnings\":[],\"display\":\" x\",\"underlines\":[]}\n";
     EXPECT_EQ(out.str(), line + line);
@@ -160,15 +167,17 @@ TEST_F(ReportTest, AFileTooLargeForMemoryIsAFileThatCannotBeRead) {
         const int status = Run({huge, lines, good});
         return std::to_string(status) + "\n" + err.str() + out.str();
     });
+    // Both are reported on standard error, and the file after them is still checked.
     EXPECT_EQ(result.rfind("2\n"
                            "morva-check: cannot read " +
                                huge +
                                ": Cannot allocate memory\n"
                                "morva-check: " +
-                               lines + ": out of memory\nfile " + good + ": 1 question\n",
+                               lines + ": out of memory\n",
                            0),
               0u)
         << result;
+    EXPECT_NE(result.find("file " + good + ": 1 question\n"), std::string::npos) << result;
 }
 
 TEST_F(ReportTest, ReportsWhatBelongsToNoQuestionOnStandardError) {
@@ -176,7 +185,71 @@ TEST_F(ReportTest, ReportsWhatBelongsToNoQuestionOnStandardError) {
     EXPECT_EQ(Run({path}, {.json = true}), 1);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str(), "morva-check: " + path +
-                             ": a zero byte at offset 1; MORVA ignores everything from there on\n");
+                             ", line 2: a zero byte at offset 1; MORVA ignores everything from "
+                             "there on\n");
+}
+
+// A file name is outside input too: its control characters must not reach the terminal.
+TEST_F(ReportTest, ShowsFileNamesAsSafelyAsTheirContent) {
+    const std::string name = "q\x1b[2J\x1b]0;owned\x07\xC2\x9B"
+                             "1m.csv";
+    const std::string shown = "q␛[2J␛]0;owned␇\uFFFD1m.csv";
+    const std::string path = File(name, "x,a,b,c,d,0,y\n");
+    EXPECT_EQ(Run({path}), 0);
+    EXPECT_EQ(out.str().rfind("file " + m_dir + "/" + shown + ": 1 question\n", 0), 0u)
+        << out.str();
+
+    EXPECT_EQ(Run({path}, {.json = true}), 0);
+    EXPECT_EQ(out.str().rfind(
+                  "{\"file\":\"" + m_dir + "/q\\u001b[2J\\u001b]0;owned\\u0007\\u009b1m.csv\",", 0),
+              0u)
+        << out.str();
+
+    const std::string zero = File(name + "0", std::string("\n\0", 2));
+    const std::string missing = m_dir + "/" + name + "1";
+    EXPECT_EQ(Run({zero, missing}), 2);
+    EXPECT_EQ(err.str(), "morva-check: " + m_dir + "/" + shown +
+                             "0, line 2: a zero byte at offset 1; MORVA ignores everything from "
+                             "there on\n"
+                             "morva-check: cannot open " +
+                             m_dir + "/" + shown + "1: No such file or directory\n");
+    EXPECT_EQ(out.str().find('\x1b'), std::string::npos) << out.str();
+}
+
+TEST_F(ReportTest, ClosesWithQuestionsAndWarningsByKind) {
+    const std::string a = File("a.csv", "x,a,b,c,d,5,y\n\"q \"x\"\",a,b,c,d,9,y\n");
+    const std::string b = File("b.csv", "x,a,b,c,d,0,y\n");
+    const std::string zero = File("z.csv", std::string("\n\0", 2));
+    const std::string end = "\n3 questions in 3 files; 4 warnings (quote 1, index 2, zero-byte 1); "
+                            "1 file could not be read\n";
+    EXPECT_EQ(Run({a, zero, b, m_dir + "/missing.csv"}), 2);
+    const std::string shown = out.str();
+    ASSERT_GE(shown.size(), end.size());
+    EXPECT_EQ(shown.substr(shown.size() - end.size()), end) << shown;
+
+    EXPECT_EQ(Run({b}), 0);
+    EXPECT_NE(out.str().find("\n\n1 question; no warnings\n"), std::string::npos) << out.str();
+}
+
+// A large file is checked in parts side by side: they must come out in file order, each question
+// once.
+TEST_F(ReportTest, LargeFileComesOutInOrder) {
+    std::string bytes;
+    const std::size_t count = 60'000; // about 3 MB, so several parts
+    for (std::size_t i = 0; i < count; ++i)
+        bytes += "\"" + std::to_string(i + 1) +
+                 " question text of a good length\",\"a\",\"b\","
+                 "\"c\",\"d\",0,\"the comment that explains the answer\"\r\n";
+    const std::string path = File("large.csv", bytes);
+    EXPECT_EQ(Run({path}), 0);
+    const std::string shown = out.str();
+    std::size_t at = 0;
+    for (std::size_t i = 1; i <= count; ++i) {
+        const std::string n = std::to_string(i);
+        at = shown.find("\nquestion " + n + ", line " + n + "\n  text     " + n + " ", at);
+        ASSERT_NE(at, std::string::npos) << "question " << i;
+    }
+    EXPECT_NE(shown.find("\n60000 questions; no warnings\n", at), std::string::npos);
 }
 
 } // namespace

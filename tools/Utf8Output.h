@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// File bytes (code page 932) and file names (UTF-8) as UTF-8 text for a terminal or for JSON, made
+// safe for either: file data and names are never terminal commands.
+
+enum class Escape {
+    Terminal, // a control character shows as its picture (CR as U+240D)
+    Json,     // the escapes of a JSON string; the quotation marks around it are the caller's
+};
+
+// Appends code page 932 `bytes` to `out`. A character that does not decode becomes U+FFFD, one
+// for every character as the markup renderer counts them, so that its positions index the code
+// points of the result; returns how many did not decode.
+std::size_t AppendCp932(std::string& out, std::string_view bytes, Escape escape);
+
+// The offset of the first character of `bytes` that does not decode; npos when all do.
+std::size_t FirstUndecodable(std::string_view bytes);
+
+// Appends UTF-8 `bytes` (a file name, a message that holds one) to `out`; a byte that begins no
+// valid sequence becomes U+FFFD, and so, on a terminal, does a C1 control character.
+void AppendUtf8(std::string& out, std::string_view bytes, Escape escape);
+
+// `bytes` as AppendUtf8 gives them for a terminal.
+std::string ForTerminal(std::string_view bytes);
+
+// The offset of the first byte of `bytes` that begins no valid UTF-8 sequence; npos when none.
+std::size_t FirstInvalidUtf8(std::string_view bytes);
