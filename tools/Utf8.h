@@ -4,8 +4,9 @@
 #include <string>
 #include <string_view>
 
-// UTF-8, the spreadsheet side of morva-sheet; the question file side is code page 932 (bank's
-// cp932). Same shape as cp932::Decode and cp932::Encode, so that both sides read alike.
+// UTF-8: the spreadsheet side of morva-sheet, and file names and output of morva-check; the
+// question file side is code page 932 (bank's cp932). Same shape as cp932::Decode and
+// cp932::Encode, so that both sides read alike.
 namespace utf8 {
 
 inline constexpr char32_t kInvalid = 0xFFFFFFFF;

@@ -2,6 +2,7 @@
 
 #include "Cp932.h"
 #include "Markup.h"
+#include "Utf8.h"
 
 #include <array>
 #include <cstdint>
@@ -11,37 +12,6 @@ namespace {
 
 constexpr char32_t kReplacement = U'\uFFFD';
 
-// Bytes in the UTF-8 sequence that `lead` begins; 0 when it begins none.
-std::size_t Utf8Length(unsigned char lead) {
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
-// The code point of the UTF-8 sequence at bytes[i], and its length; length 0 when there is none.
-char32_t DecodeUtf8(std::string_view bytes, std::size_t i, std::size_t& length) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    length = Utf8Length(lead);
-    bool ok = length > 0 && i + length <= bytes.size();
-    char32_t cp = length == 1 ? lead : lead & (0x7Fu >> length);
-    for (std::size_t j = 1; ok && j < length; ++j) {
-        const auto next = static_cast<unsigned char>(bytes[i + j]);
-        ok = (next & 0xC0) == 0x80;
-        cp = cp << 6 | (next & 0x3Fu);
-    }
-    // Overlong forms and surrogates are no characters either.
-    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    ok = ok && cp >= kSmallest[length] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-    length = ok ? length : 0;
-    return cp;
-}
-
 // A character's UTF-8 form; length 0 for one that does not decode.
 struct Utf8Char {
     char bytes[4];
@@ -50,23 +20,11 @@ struct Utf8Char {
 };
 
 Utf8Char Utf8Of(char32_t cp) {
+    std::string bytes;
+    utf8::Append(bytes, cp);
     Utf8Char c{};
-    const auto put = [&c](std::uint32_t byte) { c.bytes[c.length++] = static_cast<char>(byte); };
-    if (cp < 0x80) {
-        put(cp);
-    } else if (cp < 0x800) {
-        put(0xC0 | cp >> 6);
-        put(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        put(0xE0 | cp >> 12);
-        put(0x80 | (cp >> 6 & 0x3F));
-        put(0x80 | (cp & 0x3F));
-    } else {
-        put(0xF0 | cp >> 18);
-        put(0x80 | (cp >> 12 & 0x3F));
-        put(0x80 | (cp >> 6 & 0x3F));
-        put(0x80 | (cp & 0x3F));
-    }
+    c.length = static_cast<std::uint8_t>(bytes.size());
+    bytes.copy(c.bytes, bytes.size());
     return c;
 }
 
@@ -231,9 +189,9 @@ void AppendUtf8(std::string& out, std::string_view bytes, Escape escape) {
     const Tables& t = GetTables();
     for (std::size_t i = 0; i < bytes.size();) {
         std::size_t length = 0;
-        const char32_t cp = DecodeUtf8(bytes, i, length);
-        i += length == 0 ? 1 : length;
-        if (length == 0 || (cp >= 0x80 && cp < 0xA0 && escape == Escape::Terminal))
+        const char32_t cp = utf8::Decode(bytes, i, length);
+        i += length;
+        if (cp == utf8::kInvalid || (cp >= 0x80 && cp < 0xA0 && escape == Escape::Terminal))
             out.append(kReplacementUtf8.bytes, kReplacementUtf8.length);
         else if (cp < 0x80)
             out += (escape == Escape::Json ? t.json : t.terminal)[cp];
@@ -252,8 +210,7 @@ std::string ForTerminal(std::string_view bytes) {
 
 std::size_t FirstInvalidUtf8(std::string_view bytes) {
     for (std::size_t i = 0, length = 0; i < bytes.size(); i += length) {
-        DecodeUtf8(bytes, i, length);
-        if (length == 0)
+        if (utf8::Decode(bytes, i, length) == utf8::kInvalid)
             return i;
     }
     return std::string_view::npos;
