@@ -12,6 +12,9 @@
 #include <QFile>
 #include <QWidget>
 
+#include <exception>
+#include <utility>
+
 namespace {
 
 // The panes' place in the client area, below the toolbar.
@@ -164,18 +167,24 @@ void CQuizDlg::LoadQuestionFile() {
         GetSafeHwnd(), QuestionFileRequest(FileDialogRequest::Mode::Open));
     if (!path)
         return;
-    std::string bytes, error;
+    FileBytes bytes;
+    std::string error;
     if (!ReadWholeFile(LocalPath(*path), bytes, error)) {
         MessageBox(QStringLiteral("ファイルを読み込めませんでした。\n%1")
                        .arg(QString::fromLocal8Bit(error)));
         return;
     }
-    // Only now, with the file read, do the caption and the list change.
+    // Only now, with the file read, do the caption and the list change. The old questions go
+    // before the new ones are made, so that the two never take memory at once.
     SetWindowText(*path);
-    QuestionVector questions = ReadQuestionText(bytes);
     theApp.m_questions.ClearQuestions();
-    for (std::unique_ptr<CQuestion>& question : questions)
-        theApp.m_questions.Add(std::move(question));
+    try {
+        theApp.m_questions = ReadQuestionText(std::move(bytes));
+    } catch (const std::exception&) { // memory ran out, or one question's texts reach 4 GiB
+        MessageBox(QStringLiteral("ファイルが大きすぎて読み込めませんでした。\n%1\n"
+                                  "問題の一覧は空になりました。")
+                       .arg(*path));
+    }
 }
 
 void CQuizDlg::SaveQuestionFile() {
@@ -184,7 +193,8 @@ void CQuizDlg::SaveQuestionFile() {
     if (!path)
         return;
     std::string error;
-    if (!WriteWholeFileAtomically(LocalPath(*path), WriteQuestionText(theApp.m_questions), error))
+    const auto content = [](const ByteSink& sink) { WriteQuestionText(theApp.m_questions, sink); };
+    if (!WriteWholeFileAtomically(LocalPath(*path), content, error))
         MessageBox(QStringLiteral("ファイルを保存できませんでした。\n%1")
                        .arg(QString::fromLocal8Bit(error)));
 }

@@ -77,7 +77,7 @@ int WriteAll(int fd, std::string_view bytes) {
 
 } // namespace
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
+bool ReadWholeFile(const std::string& path, FileBytes& bytes, std::string& error) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return Fail(error, "cannot open", path, errno);
@@ -86,7 +86,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
     std::size_t capacity = 1 << 16;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
         capacity = std::max(capacity, static_cast<std::size_t>(st.st_size) + 1);
-    std::string content(capacity, '\0');
+    FileBytes content(capacity);
     std::size_t used = 0;
     for (;;) {
         if (used == content.size())
@@ -109,7 +109,9 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
     return true;
 }
 
-bool WriteWholeFileAtomically(const std::string& path, std::string_view bytes, std::string& error) {
+bool WriteWholeFileAtomically(const std::string& path,
+                              const std::function<void(const ByteSink&)>& content,
+                              std::string& error) {
     std::string target;
     if (!ResolveLinks(path, target, error))
         return false;
@@ -135,7 +137,18 @@ bool WriteWholeFileAtomically(const std::string& path, std::string_view bytes, s
     if (fd < 0)
         return Fail(error, "cannot write", path, errno);
 
-    int reason = WriteAll(fd, bytes);
+    int reason = 0;
+    try {
+        content([fd, &reason](std::string_view piece) {
+            if (reason == 0)
+                reason = WriteAll(fd, piece);
+            return reason == 0;
+        });
+    } catch (...) { // making the content failed: leave nothing behind
+        close(fd);
+        unlink(temporary.c_str());
+        throw;
+    }
     const char* what = "cannot write";
     if (reason == 0 && exists && fchmod(fd, old.st_mode & 07777) != 0)
         reason = errno;

@@ -76,12 +76,12 @@ void CAnswerDlg::ShowQuestion(unsigned index) {
     }
     m_nIndex = index;
     const CQuestion& question = *m_questions[index];
-    m_strQuestion = " " + question.m_strText;
-    m_strChoiceA = question.m_strChoice[0];
-    m_strChoiceB = question.m_strChoice[1];
-    m_strChoiceC = question.m_strChoice[2];
-    m_strChoiceD = question.m_strChoice[3];
-    m_strComment = question.m_strComment;
+    m_strQuestion = std::string(" ").append(question.GetText());
+    m_strChoiceA = question.GetChoice(0);
+    m_strChoiceB = question.GetChoice(1);
+    m_strChoiceC = question.GetChoice(2);
+    m_strChoiceD = question.GetChoice(3);
+    m_strComment = question.GetComment();
     m_nNumber = index + 1;
 
     auto& box = *static_cast<QTextEdit*>(GetDlgItem(IDC_QUESTION));

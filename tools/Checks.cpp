@@ -107,20 +107,20 @@ RecordShape ShapeOf(std::string_view record) {
 FileCheck CheckQuestionFile(std::string_view bytes) {
     FileCheck check;
     check.questions = ReadQuestionText(bytes);
-    check.warnings.resize(check.questions.size());
+    check.warnings.resize(check.questions.GetCount());
     const std::string_view text = bytes.substr(0, bytes.find('\0'));
     const std::vector<RawRecord> records = RawRecords(text);
     // The reader makes one question of every record.
-    for (std::size_t i = 0; i < check.questions.size(); ++i)
+    for (std::size_t i = 0; i < check.questions.GetCount(); ++i)
         CheckRecord(records.at(i), text, *check.questions[i], Warner(check.warnings[i], i + 1));
 
     if (text.size() < bytes.size()) {
         const std::string what = "a zero byte at offset " + std::to_string(text.size()) +
                                  "; MORVA ignores everything from there on";
-        if (check.questions.empty())
+        if (check.questions.IsEmpty())
             check.fileWarnings.push_back(what);
         else
-            Warner(check.warnings.back(), check.questions.size())(what);
+            Warner(check.warnings.back(), check.questions.GetCount())(what);
     }
     return check;
 }

@@ -8,7 +8,7 @@
 
 // What MORVA makes of one question file, and what in it will not come out as its author meant.
 struct FileCheck {
-    QuestionVector questions;
+    CQuestionList questions;
     // One list per question, in question order; every warning names its question's number.
     std::vector<std::vector<std::string>> warnings;
     // Warnings that belong to no question (a file whose only line is empty has none).

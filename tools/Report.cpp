@@ -20,11 +20,11 @@ struct DecodedQuestion {
 
 DecodedQuestion Decode(const CQuestion& q) {
     DecodedQuestion d;
-    d.text = FromCp932(q.m_strText);
+    d.text = FromCp932(q.GetText());
     for (int i = 0; i < 4; ++i)
-        d.choices[i] = FromCp932(q.m_strChoice[i]);
-    d.comment = FromCp932(q.m_strComment);
-    d.markup = RenderMarkup(" " + q.m_strText);
+        d.choices[i] = FromCp932(q.GetChoice(i));
+    d.comment = FromCp932(q.GetComment());
+    d.markup = RenderMarkup(std::string(" ").append(q.GetText()));
     d.display = FromCp932(d.markup.text);
     return d;
 }
@@ -160,21 +160,22 @@ int CheckFiles(const std::vector<std::string>& paths, const ReportOptions& optio
                std::ostream& out, std::ostream& err) {
     bool unreadable = false, warned = false, shown = false;
     for (const std::string& path : paths) {
-        std::string bytes, error;
+        FileBytes bytes;
+        std::string error;
         if (!ReadWholeFile(path, bytes, error)) {
             err << "morva-check: " << error << '\n';
             unreadable = true;
             continue;
         }
-        const FileCheck check = CheckQuestionFile(bytes);
+        const FileCheck check = CheckQuestionFile({bytes.data(), bytes.size()});
         for (const std::string& w : check.fileWarnings)
             err << "morva-check: " << path << ": " << w << '\n';
         warned = warned || !check.fileWarnings.empty();
         if (!options.json)
-            out << (shown ? "\n" : "") << "file " << path << ": " << check.questions.size()
-                << (check.questions.size() == 1 ? " question\n" : " questions\n");
+            out << (shown ? "\n" : "") << "file " << path << ": " << check.questions.GetCount()
+                << (check.questions.GetCount() == 1 ? " question\n" : " questions\n");
         shown = true;
-        for (std::size_t i = 0; i < check.questions.size(); ++i) {
+        for (std::size_t i = 0; i < check.questions.GetCount(); ++i) {
             const CQuestion& q = *check.questions[i];
             const std::vector<std::string>& warnings = check.warnings[i];
             warned = warned || !warnings.empty();

@@ -47,9 +47,10 @@ protected:
     }
 
     static std::string Get(const std::string& path) {
-        std::string bytes, error;
+        FileBytes bytes;
+        std::string error;
         EXPECT_TRUE(ReadWholeFile(path, bytes, error)) << error;
-        return bytes;
+        return {bytes.begin(), bytes.end()};
     }
 
     static mode_t ModeOf(const std::string& path) {
@@ -91,12 +92,14 @@ TEST_F(FileIoTest, ReadsEveryByte) {
 }
 
 TEST_F(FileIoTest, ReadErrorsNameTheFileAndTheReason) {
-    std::string bytes = "kept", error;
+    const FileBytes kept = {'k', 'e', 'p', 't'};
+    FileBytes bytes = kept;
+    std::string error;
     EXPECT_FALSE(ReadWholeFile(PathOf("missing.csv"), bytes, error));
     EXPECT_EQ(error, "cannot open " + PathOf("missing.csv") + ": No such file or directory");
     EXPECT_FALSE(ReadWholeFile(m_folder, bytes, error));
     EXPECT_EQ(error, "cannot read " + m_folder + ": Is a directory");
-    EXPECT_EQ(bytes, "kept");
+    EXPECT_EQ(bytes, kept);
 }
 
 TEST_F(FileIoTest, NewFileGetsTheUmasksMode) {

@@ -1,8 +1,10 @@
-// Reading and writing question files of 1,000 to 1,000,000 questions of about 100 bytes each, the
-// record-by-record reader for comparison, and the peak memory of reading a 100 MB file.
+// Reading and writing question files of 1,000 to 1,000,000 questions of about 100 bytes each,
+// beside memchr over the same bytes and the record-by-record reader; saving 1,000,000 questions;
+// the peak memory of reading a 100 MB file.
 
 #include "FileIo.h"
 #include "QuestionFile.h"
+#include "SampleQuestions.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,37 +12,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
-#include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
-
-// Deterministic questions of about 100 bytes as written: a sentence of ASCII words and
-// double-byte characters, four short choices, an index and a comment.
-void AddQuestions(CQuestionList& list, std::size_t count, std::uint32_t seed) {
-    std::mt19937 random(seed);
-    const auto text = [&random](std::size_t length) {
-        std::string t;
-        while (t.size() < length) {
-            if (random() % 3 == 0) {
-                t += static_cast<char>(0x82);
-                t += static_cast<char>(0x9f + random() % 80); // hiragana
-            } else {
-                t += static_cast<char>('a' + random() % 26);
-                if (random() % 5 == 0)
-                    t += ' ';
-            }
-        }
-        return t;
-    };
-    for (std::size_t i = 0; i < count; ++i)
-        list.Add(std::make_unique<CQuestion>(
-            text(30 + random() % 12), text(5 + random() % 4), text(5 + random() % 4),
-            text(5 + random() % 4), text(5 + random() % 4), static_cast<std::int32_t>(random() % 4),
-            text(14 + random() % 10)));
-}
 
 // The questions and their file text, made once per size.
 struct Sample {
@@ -52,48 +32,57 @@ const Sample& SampleOf(std::size_t count) {
     static std::map<std::size_t, Sample> samples;
     auto [it, made] = samples.try_emplace(count);
     if (made) {
-        AddQuestions(it->second.questions, count, 1);
+        AddSampleQuestions(it->second.questions, count, 1);
         it->second.file = WriteQuestionText(it->second.questions);
     }
     return it->second;
 }
 
-// The timed runs measure the work itself on a heap that keeps its pages, as a program's heap does
-// once it has held a file's questions: the heap neither returns memory to the system nor maps big
-// blocks apart, and one untimed run has grown it. What a first run pays the kernel for fresh
-// pages (several microseconds a page on some virtual machines) shows in BM_ReadFilePeakMemory.
-void KeepHeapPages() {
-    mallopt(M_TRIM_THRESHOLD, -1);
-    mallopt(M_MMAP_MAX, 0);
-}
-
-template <QuestionVector (*read)(std::string_view)> void Read(benchmark::State& state) {
+// The reader takes the file's bytes and rewrites them, so every run reads a fresh copy, made
+// while the clock is stopped; deleting the questions is the list's business, not the reader's.
+// Clearing gives the memory back to the system, so every run also pays for first touching the
+// pages of its questions, as a real Open does.
+void BM_Read(benchmark::State& state) {
     const std::string& file = SampleOf(static_cast<std::size_t>(state.range(0))).file;
-    KeepHeapPages();
-    ReadQuestionText(file); // the same questions, quicker than the record-by-record loop
     for (auto _ : state) {
-        QuestionVector questions = read(file);
-        benchmark::DoNotOptimize(questions.data());
-        // Deleting the questions is the list's business, not the reader's.
         state.PauseTiming();
-        questions = QuestionVector();
+        FileBytes bytes(file.begin(), file.end());
+        state.ResumeTiming();
+        CQuestionList questions = ReadQuestionText(std::move(bytes));
+        benchmark::DoNotOptimize(questions.GetCount());
+        state.PauseTiming();
+        questions.ClearQuestions();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
-    state.counters["bytes_per_question"] = static_cast<double>(file.size()) / state.range(0);
+    state.counters["bytes_per_question"] =
+        static_cast<double>(file.size()) / static_cast<double>(state.range(0));
 }
 
-void BM_Read(benchmark::State& state) {
-    Read<ReadQuestionText>(state);
+// The fastest pass there is over the same bytes: memchr for a byte that is not there, as the
+// reader's own search for a zero byte.
+void BM_Memchr(benchmark::State& state) {
+    const std::string& file = SampleOf(static_cast<std::size_t>(state.range(0))).file;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::memchr(file.data(), '\0', file.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
 }
+
 void BM_ReadByRecords(benchmark::State& state) {
-    Read<ReadQuestionTextByRecords>(state);
+    const std::string& file = SampleOf(static_cast<std::size_t>(state.range(0))).file;
+    for (auto _ : state) {
+        CQuestionList questions = ReadQuestionTextByRecords(file);
+        benchmark::DoNotOptimize(questions.GetCount());
+        state.PauseTiming();
+        questions.ClearQuestions();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
 }
 
+// Formatting alone, into one string.
 void BM_Write(benchmark::State& state) {
     const Sample& sample = SampleOf(static_cast<std::size_t>(state.range(0)));
-    KeepHeapPages();
-    WriteQuestionText(sample.questions);
     for (auto _ : state) {
         std::string file = WriteQuestionText(sample.questions);
         benchmark::DoNotOptimize(file.data());
@@ -129,7 +118,7 @@ void BM_ReadFilePeakMemory(benchmark::State& state) {
     std::size_t size = 0;
     for (std::uint32_t slice = 1; size < 100'000'000; ++slice) {
         CQuestionList questions;
-        AddQuestions(questions, 10'000, slice);
+        AddSampleQuestions(questions, 10'000, slice);
         const std::string text = WriteQuestionText(questions);
         std::fwrite(text.data(), 1, text.size(), out);
         size += text.size();
@@ -139,13 +128,14 @@ void BM_ReadFilePeakMemory(benchmark::State& state) {
     std::size_t count = 0, heap = 0;
     for (auto _ : state) {
         const std::size_t before = HeapInUse();
-        std::string bytes, error;
+        FileBytes bytes;
+        std::string error;
         if (!ReadWholeFile(path, bytes, error)) {
             state.SkipWithError(error.c_str());
             break;
         }
-        const QuestionVector questions = ReadQuestionText(bytes);
-        count = questions.size();
+        const CQuestionList questions = ReadQuestionText(std::move(bytes));
+        count = questions.GetCount();
         heap = HeapInUse() - before;
     }
     unlink(path);
@@ -160,9 +150,44 @@ void BM_ReadFilePeakMemory(benchmark::State& state) {
             perFileByte(static_cast<double>(PeakResidentBytes()));
 }
 
+// Save of the list to a file in /tmp, as the program saves: formatted in pieces and written
+// through the atomic save, flush to disk included. Reports how much the heap grew at most while
+// saving, against the file's size (a run of its own, apart from the timed ones).
+void BM_Save(benchmark::State& state) {
+    const Sample& sample = SampleOf(static_cast<std::size_t>(state.range(0)));
+    const std::string path = "/tmp/morva-bench-save-" + std::to_string(getpid()) + ".csv";
+    const std::size_t before = HeapInUse();
+    std::size_t grown = 0;
+    std::string error;
+    const bool saved = WriteWholeFileAtomically(
+        path,
+        [&](const ByteSink& sink) {
+            WriteQuestionText(sample.questions, [&](std::string_view piece) {
+                grown = std::max(grown, HeapInUse() - before);
+                return sink(piece);
+            });
+        },
+        error);
+    for (auto _ : state) {
+        if (!saved ||
+            !WriteWholeFileAtomically(
+                path, [&](const ByteSink& sink) { WriteQuestionText(sample.questions, sink); },
+                error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+    }
+    unlink(path.c_str());
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(sample.file.size()));
+    state.counters["heap_growth_per_file_byte"] =
+        static_cast<double>(grown) / static_cast<double>(sample.file.size());
+}
+
+BENCHMARK(BM_Memchr)->RangeMultiplier(10)->Range(1'000, 1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Read)->RangeMultiplier(10)->Range(1'000, 1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadByRecords)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Write)->RangeMultiplier(10)->Range(1'000, 1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Save)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ReadFilePeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
 

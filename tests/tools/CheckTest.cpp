@@ -78,8 +78,8 @@ TEST(CheckTest, WarnsAboutWhatWillNotComeOutAsMeant) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
         const FileCheck check = CheckQuestionFile(c.bytes);
-        EXPECT_EQ(check.questions.size(), c.questions);
-        ASSERT_EQ(check.warnings.size(), check.questions.size());
+        EXPECT_EQ(check.questions.GetCount(), c.questions);
+        ASSERT_EQ(check.warnings.size(), check.questions.GetCount());
         std::vector<std::string> all;
         for (const auto& list : check.warnings)
             all.insert(all.end(), list.begin(), list.end());
@@ -90,7 +90,7 @@ TEST(CheckTest, WarnsAboutWhatWillNotComeOutAsMeant) {
 
 TEST(CheckTest, ZeroByteInAFileWithoutQuestionsBelongsToTheFile) {
     const FileCheck check = CheckQuestionFile(std::string("\n\0\"Q\",\"a\"", 9));
-    EXPECT_TRUE(check.questions.empty());
+    EXPECT_TRUE(check.questions.IsEmpty());
     EXPECT_EQ(check.fileWarnings,
               std::vector<std::string>{
                   "a zero byte at offset 1; MORVA ignores everything from there on"});
@@ -127,7 +127,7 @@ TEST(CheckTest, AnyBytesGiveOneWarningListPerQuestion) {
             bytes += alphabet[pick(rng)];
         SCOPED_TRACE(bytes);
         const FileCheck check = CheckQuestionFile(bytes);
-        ASSERT_EQ(check.warnings.size(), check.questions.size());
+        ASSERT_EQ(check.warnings.size(), check.questions.GetCount());
         for (std::size_t i = 0; i < check.warnings.size(); ++i)
             for (const std::string& w : check.warnings[i])
                 EXPECT_EQ(w.rfind("question " + std::to_string(i + 1) + ": ", 0), 0u) << w;
