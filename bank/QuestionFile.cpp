@@ -117,9 +117,9 @@ std::size_t FixUpComment(char* comment, std::size_t size) {
     return size;
 }
 
-// A field as it stands in its record: bytes begin to end - 1.
+// A field as it stands in its record: bytes begin to end - 1. SplitFields sets all seven.
 struct FieldRange {
-    std::size_t begin = 0, end = 0;
+    std::size_t begin, end;
 };
 
 // Finds the seven fields of a record in a single scan, with the same quote rules as SplitField:
@@ -143,7 +143,7 @@ void SplitFields(std::string_view record, FieldRange (&fields)[kFieldCount]) {
     if (k < kFieldCount)
         fields[k++] = {start, record.size()};
     for (; k < kFieldCount; ++k)
-        fields[k] = {};
+        fields[k] = {0, 0};
 }
 
 // The end of the record that starts at `from`: the next line feed not directly after a plus sign.
@@ -165,16 +165,15 @@ public:
 
     // Cuts the record into fields and appends the question made of them. The record's bytes are
     // rewritten: plus signs, and the line feeds they kept, are taken out.
-    void Add(char* record, std::size_t size, CQuestionList& questions) {
-        // Only a plus sign can keep a line feed inside a record.
-        const bool hasPlus = std::string_view(record, size).find(kPlus) != std::string_view::npos;
+    // `hasPlus`: whether the record holds a plus sign; only one can keep a line feed in it.
+    void Add(char* record, std::size_t size, bool hasPlus, CQuestionList& questions) {
         if (hasPlus)
             size = static_cast<std::size_t>(std::remove(record, record + size, kPlus) - record);
         FieldRange fields[kFieldCount];
         SplitFields({record, size}, fields);
 
         char* const texts = m_next;
-        std::array<std::size_t, 6> sizes{};
+        std::array<std::size_t, 6> sizes;
         std::int32_t correct = 0;
         for (std::size_t k = 0; k < kFieldCount; ++k) {
             char* const field = record + fields[k].begin;
@@ -247,7 +246,7 @@ CQuestionList ReadQuestionText(FileBytes bytes) {
     std::string_view text = TextOf({kept.data(), kept.size()});
     TextLayout layout(kept.data());
     if (text.empty()) {
-        layout.Add(kept.data(), 0, questions);
+        layout.Add(kept.data(), 0, false, questions);
         return questions;
     }
     // Only a final line feed is left out; it ends the last line rather than starting a record.
@@ -256,9 +255,13 @@ CQuestionList ReadQuestionText(FileBytes bytes) {
     if (text.empty())
         return questions;
 
+    std::size_t plus = text.find(kPlus); // the next one, sought once rather than in every record
     for (std::size_t start = 0;;) {
         const std::size_t end = RecordEnd(text, start);
-        layout.Add(kept.data() + start, end - start, questions);
+        const bool hasPlus = plus < end;
+        if (hasPlus)
+            plus = text.find(kPlus, end);
+        layout.Add(kept.data() + start, end - start, hasPlus, questions);
         if (end == text.size())
             return questions;
         start = end + 1;

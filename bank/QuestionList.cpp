@@ -1,5 +1,6 @@
 #include "QuestionList.h"
 
+#include <algorithm>
 #include <utility>
 
 #if defined(__GLIBC__)
@@ -7,6 +8,9 @@
 #endif
 
 namespace {
+
+// Blocks start small, for the many short files, and double up to this size.
+constexpr std::size_t kLargestBlock = std::size_t{8} << 20;
 
 // The C library keeps freed memory for its next requests, and after a large list that is most
 // of the program's memory: hand it back.
@@ -27,7 +31,8 @@ CQuestionList& CQuestionList::operator=(CQuestionList&& other) noexcept {
         ClearQuestions();
         m_items = std::exchange(other.m_items, {});
         m_kept = std::exchange(other.m_kept, {});
-        m_storage = std::move(other.m_storage);
+        m_blocks = std::exchange(other.m_blocks, {});
+        m_lastBlockUsed = other.m_lastBlockUsed;
     }
     return *this;
 }
@@ -42,16 +47,23 @@ std::span<char> CQuestionList::KeepBytes(FileBytes bytes) {
 }
 
 void CQuestionList::AddKept(const char* texts, const CQuestion::Ends& ends, std::int32_t correct) {
-    // Blocks start small, for the many short files, and grow by half each time.
-    if (!m_storage)
-        m_storage = std::make_unique<std::pmr::monotonic_buffer_resource>(64 * sizeof(CQuestion));
-    void* const place = m_storage->allocate(sizeof(CQuestion), alignof(CQuestion));
-    // Should the list fail to grow, the question is not destroyed: it holds nothing to release.
+    if (m_blocks.empty() || m_blocks.back().size - m_lastBlockUsed < sizeof(CQuestion)) {
+        const std::size_t size = m_blocks.empty()
+                                     ? 64 * sizeof(CQuestion)
+                                     : std::min(2 * m_blocks.back().size, kLargestBlock);
+        m_blocks.reserve(m_blocks.size() + 1); // so that the block cannot be lost
+        m_blocks.push_back({AllocateBlock(size), size});
+        m_lastBlockUsed = 0;
+    }
+    void* const place = static_cast<char*>(m_blocks.back().memory) + m_lastBlockUsed;
+    // Should the list fail to grow, the question is not destroyed: it holds nothing to release,
+    // and the next one takes its place.
     m_items.push_back(new (place) CQuestion(texts, ends, correct));
+    m_lastBlockUsed += sizeof(CQuestion);
 }
 
 void CQuestionList::ClearQuestions() {
-    if (m_items.capacity() == 0 && m_kept.capacity() == 0 && !m_storage)
+    if (m_items.capacity() == 0 && m_kept.capacity() == 0 && m_blocks.capacity() == 0)
         return; // never had storage
     for (const CQuestion* question : m_items) {
         if (question == nullptr)
@@ -62,8 +74,10 @@ void CQuestionList::ClearQuestions() {
             delete question;
     }
     // Swapping with an empty vector is the one way that surely gives the storage back.
-    std::vector<const CQuestion*>().swap(m_items);
-    m_storage.reset();
+    decltype(m_items)().swap(m_items);
+    for (const Block& block : m_blocks)
+        FreeBlock(block.memory, block.size);
+    std::vector<Block>().swap(m_blocks);
     std::vector<FileBytes>().swap(m_kept);
     GiveMemoryBack();
 }

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <memory_resource>
 #include <span>
 #include <vector>
 
@@ -48,7 +47,13 @@ public:
     void AddKept(const char* texts, const CQuestion::Ends& ends, std::int32_t correct);
 
 private:
-    std::vector<const CQuestion*> m_items; // owned
+    struct Block {
+        void* memory;
+        std::size_t size;
+    };
+
+    std::vector<const CQuestion*, BlockAllocator<const CQuestion*>> m_items; // owned
     std::vector<FileBytes> m_kept;
-    std::unique_ptr<std::pmr::monotonic_buffer_resource> m_storage; // made when first needed
+    std::vector<Block> m_blocks; // the questions that the list made
+    std::size_t m_lastBlockUsed = 0;
 };
