@@ -24,7 +24,7 @@ void* AllocateBlock(std::size_t size) {
 
 void FreeBlock(void* block, std::size_t size) noexcept {
     if (size < kLarge)
-        ::operator delete(block, size);
+        ::operator delete(block);
     else
         munmap(block, size);
 }
