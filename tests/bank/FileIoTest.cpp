@@ -4,8 +4,13 @@
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <new>
+#include <vector>
 
 #include <cerrno>
 #include <cstring>
@@ -190,6 +195,64 @@ TEST_F(FileIoTest, AFullFileSystemLeavesTheOldFile) {
     EXPECT_EQ(error, "cannot write " + path + ": No space left on device");
     EXPECT_EQ(Get(path), "old");
     EXPECT_EQ(NamesIn(m_mount), std::set<std::string>{"q.csv"});
+}
+
+TEST_F(FileIoTest, ContentGivenInPiecesIsWrittenInOrder) {
+    Put(PathOf("q.csv"), "old");
+    std::string error;
+    EXPECT_TRUE(WriteWholeFileAtomically(
+        PathOf("q.csv"),
+        [](const ByteSink& sink) {
+            for (const char* piece : {"one ", "", "two ", "three"})
+                EXPECT_TRUE(sink(piece));
+        },
+        error))
+        << error;
+    EXPECT_EQ(Get(PathOf("q.csv")), "one two three");
+    EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"q.csv"});
+}
+
+TEST_F(FileIoTest, ContentThatCannotBeMadeLeavesTheOldFile) {
+    Put(PathOf("q.csv"), "old");
+    std::string error;
+    EXPECT_THROW(WriteWholeFileAtomically(
+                     PathOf("q.csv"),
+                     [](const ByteSink& sink) {
+                         sink("new, in part");
+                         throw std::bad_alloc();
+                     },
+                     error),
+                 std::bad_alloc);
+    EXPECT_EQ(Get(PathOf("q.csv")), "old");
+    EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"q.csv"});
+}
+
+// A file size limit makes a write fail for any user: from that piece on the sink refuses.
+TEST_F(FileIoTest, AWriteThatFailsRefusesTheRestOfTheContent) {
+    Put(PathOf("q.csv"), "old");
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = old;
+    lowered.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    std::vector<bool> taken;
+    std::string error;
+    const bool saved = WriteWholeFileAtomically(
+        PathOf("q.csv"),
+        [&taken](const ByteSink& sink) {
+            for (const std::size_t size : {600, 600, 0})
+                taken.push_back(sink(std::string(size, 'x')));
+        },
+        error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(taken, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(error, "cannot write " + PathOf("q.csv") + ": File too large");
+    EXPECT_EQ(Get(PathOf("q.csv")), "old");
+    EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"q.csv"});
 }
 
 } // namespace
