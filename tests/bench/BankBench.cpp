@@ -8,13 +8,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
@@ -80,19 +80,26 @@ void BM_ReadByRecords(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
 }
 
-// Formatting alone, into one string.
+// Formatting alone, as Save does it: in pieces, here handed to a sink that only counts them.
 void BM_Write(benchmark::State& state) {
     const Sample& sample = SampleOf(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        std::string file = WriteQuestionText(sample.questions);
-        benchmark::DoNotOptimize(file.data());
+        std::size_t written = 0;
+        WriteQuestionText(sample.questions, [&written](std::string_view piece) {
+            written += piece.size();
+            return true;
+        });
+        benchmark::DoNotOptimize(written);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(sample.file.size()));
 }
 
-std::size_t HeapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+// What the process holds in memory: its resident size. Large blocks bypass the heap, so the
+// heap's own statistics would not see them.
+std::int64_t ResidentBytes() {
+    std::int64_t pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
 }
 
 std::int64_t PeakResidentBytes() {
@@ -102,7 +109,7 @@ std::int64_t PeakResidentBytes() {
 }
 
 // Reads a file of 100 MB from disk into questions: the first read of a big file, page faults and
-// all. Reports the heap that the file's bytes and its questions take together, against the file's
+// all. Reports the memory that the file's bytes and its questions take together, against the file's
 // size, and the process's peak resident size when this benchmark runs alone
 // (--benchmark_filter=PeakMemory), since other benchmarks' data would count towards that peak.
 // The file is written in slices, so making it costs little memory.
@@ -125,9 +132,10 @@ void BM_ReadFilePeakMemory(benchmark::State& state) {
     }
     std::fclose(out);
 
-    std::size_t count = 0, heap = 0;
+    std::size_t count = 0;
+    std::int64_t held = 0;
     for (auto _ : state) {
-        const std::size_t before = HeapInUse();
+        const std::int64_t before = ResidentBytes();
         FileBytes bytes;
         std::string error;
         if (!ReadWholeFile(path, bytes, error)) {
@@ -136,7 +144,7 @@ void BM_ReadFilePeakMemory(benchmark::State& state) {
         }
         const CQuestionList questions = ReadQuestionText(std::move(bytes));
         count = questions.GetCount();
-        heap = HeapInUse() - before;
+        held = ResidentBytes() - before;
     }
     unlink(path);
 
@@ -144,26 +152,26 @@ void BM_ReadFilePeakMemory(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
     state.counters["file_MB"] = static_cast<double>(size) / 1e6;
     state.counters["questions"] = static_cast<double>(count);
-    state.counters["heap_per_file_byte"] = perFileByte(static_cast<double>(heap));
+    state.counters["held_per_file_byte"] = perFileByte(static_cast<double>(held));
     if (alone)
         state.counters["peak_rss_per_file_byte"] =
             perFileByte(static_cast<double>(PeakResidentBytes()));
 }
 
 // Save of the list to a file in /tmp, as the program saves: formatted in pieces and written
-// through the atomic save, flush to disk included. Reports how much the heap grew at most while
+// through the atomic save, flush to disk included. Reports how much memory grew at most while
 // saving, against the file's size (a run of its own, apart from the timed ones).
 void BM_Save(benchmark::State& state) {
     const Sample& sample = SampleOf(static_cast<std::size_t>(state.range(0)));
     const std::string path = "/tmp/morva-bench-save-" + std::to_string(getpid()) + ".csv";
-    const std::size_t before = HeapInUse();
-    std::size_t grown = 0;
+    const std::int64_t before = ResidentBytes();
+    std::int64_t grown = 0;
     std::string error;
     const bool saved = WriteWholeFileAtomically(
         path,
         [&](const ByteSink& sink) {
             WriteQuestionText(sample.questions, [&](std::string_view piece) {
-                grown = std::max(grown, HeapInUse() - before);
+                grown = std::max(grown, ResidentBytes() - before);
                 return sink(piece);
             });
         },
@@ -179,7 +187,7 @@ void BM_Save(benchmark::State& state) {
     }
     unlink(path.c_str());
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(sample.file.size()));
-    state.counters["heap_growth_per_file_byte"] =
+    state.counters["growth_per_file_byte"] =
         static_cast<double>(grown) / static_cast<double>(sample.file.size());
 }
 
