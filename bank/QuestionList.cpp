@@ -12,11 +12,16 @@ namespace {
 // Blocks start small, for the many short files, and double up to this size.
 constexpr std::size_t kLargestBlock = std::size_t{8} << 20;
 
-// The C library keeps freed memory for its next requests, and after a large list that is most
-// of the program's memory: hand it back.
-void GiveMemoryBack() {
+// The C library keeps freed memory for its next requests, and after a large list that can be
+// much of the program's memory: hand it back. Large blocks go back by themselves; what a list of
+// fewer questions leaves in the heap is not worth the walk through it.
+void GiveMemoryBack(std::size_t questions) {
+    constexpr std::size_t kWorthIt = 10'000;
 #if defined(__GLIBC__)
-    malloc_trim(0);
+    if (questions >= kWorthIt)
+        malloc_trim(0);
+#else
+    (void)questions;
 #endif
 }
 
@@ -73,11 +78,12 @@ void CQuestionList::ClearQuestions() {
         else
             delete question;
     }
+    const std::size_t count = m_items.size();
     // Swapping with an empty vector is the one way that surely gives the storage back.
     decltype(m_items)().swap(m_items);
     for (const Block& block : m_blocks)
         FreeBlock(block.memory, block.size);
     std::vector<Block>().swap(m_blocks);
     std::vector<FileBytes>().swap(m_kept);
-    GiveMemoryBack();
+    GiveMemoryBack(count);
 }
