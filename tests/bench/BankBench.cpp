@@ -40,8 +40,8 @@ const Sample& SampleOf(std::size_t count) {
 
 // The reader takes the file's bytes and rewrites them, so every run reads a fresh copy, made
 // while the clock is stopped; deleting the questions is the list's business, not the reader's.
-// Clearing gives the memory back to the system, so every run also pays for first touching the
-// pages of its questions, as a real Open does.
+// Clearing gives large blocks back to the system, so runs of many questions also pay for first
+// touching their pages, as a real Open does.
 void BM_Read(benchmark::State& state) {
     const std::string& file = SampleOf(static_cast<std::size_t>(state.range(0))).file;
     for (auto _ : state) {
