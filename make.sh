@@ -64,6 +64,7 @@ bench)
     build build/bench -DCMAKE_BUILD_TYPE=Release
     build/bench/tests/bench/morva-bench "${@:2}"
     build/bench/tests/bench/practice-bench "${@:2}"
+    build/bench/tests/bench/open-bench # fresh processes of the real program: takes no filter
     ;;
 *)
     echo "usage: $0 run|test|sanitize|bench|format" >&2

@@ -12,6 +12,10 @@
 #include <QFile>
 #include <QWidget>
 
+#include <cerrno>
+#include <exception>
+#include <utility>
+
 namespace {
 
 // The panes' place in the client area, below the toolbar.
@@ -164,18 +168,23 @@ void CQuizDlg::LoadQuestionFile() {
         GetSafeHwnd(), QuestionFileRequest(FileDialogRequest::Mode::Open));
     if (!path)
         return;
-    std::string bytes;
+    FileBytes bytes;
     FileError error;
     if (!ReadWholeFile(LocalPath(*path), bytes, error)) {
         MessageBox(FileErrorMessage(QStringLiteral("ファイルを読み込めませんでした。"), error));
         return;
     }
-    // Only now, with the file read, do the caption and the list change.
+    // Only now, with the file read, do the caption and the list change. The old questions go
+    // before the new ones are made, so that the two never take memory at once.
     SetWindowText(*path);
-    QuestionVector questions = ReadQuestionText(bytes);
     m_questions.ClearQuestions();
-    for (std::unique_ptr<CQuestion>& question : questions)
-        m_questions.Add(std::move(question));
+    try {
+        m_questions = ReadQuestionText(std::move(bytes));
+    } catch (const std::exception&) { // memory ran out, or one question's texts reach 4 GiB
+        MessageBox(FileErrorMessage(QStringLiteral("ファイルを読み込めませんでした。"),
+                                    {FileError::Step::Read, ENOMEM, LocalPath(*path)}) +
+                   QStringLiteral("\n問題の一覧は空になりました。"));
+    }
 }
 
 void CQuizDlg::SaveQuestionFile() {
@@ -184,6 +193,7 @@ void CQuizDlg::SaveQuestionFile() {
     if (!path)
         return;
     FileError error;
-    if (!WriteWholeFileAtomically(LocalPath(*path), WriteQuestionText(m_questions), error))
+    const auto content = [this](const ByteSink& sink) { WriteQuestionText(m_questions, sink); };
+    if (!WriteWholeFileAtomically(LocalPath(*path), content, error))
         MessageBox(FileErrorMessage(QStringLiteral("ファイルを保存できませんでした。"), error));
 }

@@ -47,7 +47,7 @@ private:
 };
 
 // Gives `buffer` `size` bytes; false when memory cannot hold them.
-bool Resize(std::string& buffer, std::size_t size) {
+template <class Buffer> bool Resize(Buffer& buffer, std::size_t size) {
     try {
         buffer.resize(size);
         return true;
@@ -60,8 +60,8 @@ bool Resize(std::string& buffer, std::size_t size) {
 // Reads from the current position to the end. The size is only a hint: reading goes on until
 // the end, whatever the file does meanwhile. Returns 0 or the error number; memory that cannot be
 // had is ENOMEM.
-int ReadAll(int fd, off_t sizeHint, std::string& bytes) {
-    std::string buffer;
+template <class Buffer> int ReadAll(int fd, off_t sizeHint, Buffer& bytes) {
+    Buffer buffer;
     if (static_cast<std::uintmax_t>(sizeHint) >= buffer.max_size())
         return ENOMEM;
     if (!Resize(buffer, std::max<std::size_t>(1 << 16, static_cast<std::size_t>(sizeHint) + 1)))
@@ -226,14 +226,29 @@ int CreateTemporaryFile(const std::string& prefix, mode_t mode, std::string& nam
     return -1;
 }
 
-// Puts `bytes` at the start of the file, cuts the file there and flushes it to disk. Returns 0
-// or the error number.
-int Overwrite(int fd, std::string_view bytes) {
+// Writes the content piece by piece as it is made, and stops taking pieces at the first failed
+// write. Returns 0 or the error number; `written` gets the bytes written.
+int WriteContent(int fd, const FileContent& content, std::size_t& written) {
+    int reason = 0;
+    written = 0;
+    content([fd, &reason, &written](std::string_view piece) {
+        if (reason == 0)
+            reason = WriteAll(fd, piece);
+        written += reason == 0 ? piece.size() : 0;
+        return reason == 0;
+    });
+    return reason;
+}
+
+// Puts the content at the start of the file, cuts the file there and flushes it to disk. Returns
+// 0 or the error number.
+int Overwrite(int fd, const FileContent& content) {
     if (lseek(fd, 0, SEEK_SET) != 0)
         return errno;
-    if (const int reason = WriteAll(fd, bytes); reason != 0)
+    std::size_t written = 0;
+    if (const int reason = WriteContent(fd, content, written); reason != 0)
         return reason;
-    if (ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || fsync(fd) != 0)
+    if (ftruncate(fd, static_cast<off_t>(written)) != 0 || fsync(fd) != 0)
         return errno;
     return 0;
 }
@@ -241,7 +256,7 @@ int Overwrite(int fd, std::string_view bytes) {
 // The fallback for a file that may be written in a folder that may not: the safe replacement
 // needs a new file in the folder, so the file is rewritten where it is. Its old bytes are read
 // first and put back on any failure.
-bool RewriteInPlace(const std::string& target, std::string_view bytes, const std::string& path,
+bool RewriteInPlace(const std::string& target, const FileContent& content, const std::string& path,
                     FileError& error) {
     struct stat st;
     Descriptor fd(OpenRegularFile(target, O_RDWR, st, error));
@@ -252,9 +267,15 @@ bool RewriteInPlace(const std::string& target, std::string_view bytes, const std
     std::string old;
     if (const int reason = ReadAll(fd.Get(), st.st_size, old); reason != 0)
         return Fail(error, FileError::Step::Read, path, reason);
-    int reason = Overwrite(fd.Get(), bytes);
+    int reason = 0;
+    try {
+        reason = Overwrite(fd.Get(), content);
+    } catch (...) { // making the content failed part way: the old bytes go back
+        Overwrite(fd.Get(), Whole(old));
+        throw;
+    }
     if (reason != 0)
-        Overwrite(fd.Get(), old);
+        Overwrite(fd.Get(), Whole(old));
     if (const int closed = fd.Close(); reason == 0)
         reason = closed;
     return reason == 0 || Fail(error, FileError::Step::Write, path, reason);
@@ -272,7 +293,7 @@ std::string DescribeInEnglish(const FileError& error) {
     return kWhat[static_cast<int>(error.step)] + (" " + error.path) + ": " + why;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, FileError& error) {
+bool ReadWholeFile(const std::string& path, FileBytes& bytes, FileError& error) {
     struct stat st;
     Descriptor fd(OpenRegularFile(path, O_RDONLY, st, error));
     if (fd.Get() < 0)
@@ -281,7 +302,8 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, FileError& error
     return reason == 0 || Fail(error, FileError::Step::Read, path, reason);
 }
 
-bool WriteWholeFileAtomically(const std::string& path, std::string_view bytes, FileError& error) {
+bool WriteWholeFileAtomically(const std::string& path, const FileContent& content,
+                              FileError& error) {
     std::string target;
     struct stat old;
     bool exists = false;
@@ -305,7 +327,7 @@ bool WriteWholeFileAtomically(const std::string& path, std::string_view bytes, F
     Descriptor fd(CreateTemporaryFile(target.substr(0, nameStart) + prefix,
                                       exists ? old.st_mode & 0777 : 0666, temporary));
     if (fd.Get() < 0 && exists && (errno == EACCES || errno == EPERM))
-        return RewriteInPlace(target, bytes, path, error);
+        return RewriteInPlace(target, content, path, error);
     if (fd.Get() < 0)
         return Fail(error, FileError::Step::Write, path, errno);
 
@@ -317,8 +339,15 @@ bool WriteWholeFileAtomically(const std::string& path, std::string_view bytes, F
         (created.st_uid != old.st_uid || created.st_gid != old.st_gid) &&
         fchown(fd.Get(), old.st_uid, old.st_gid) != 0 && geteuid() == 0)
         reason = errno;
-    if (reason == 0)
-        reason = WriteAll(fd.Get(), bytes);
+    if (reason == 0) {
+        try {
+            std::size_t written = 0;
+            reason = WriteContent(fd.Get(), content, written);
+        } catch (...) { // making the content failed: leave nothing behind
+            unlink(temporary.c_str());
+            throw;
+        }
+    }
     // After the owner, since a change of owner clears the set-id bits.
     if (reason == 0 && exists && fchmod(fd.Get(), old.st_mode & 07777) != 0)
         reason = errno;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Bytes.h"
+
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,7 +23,17 @@ std::string DescribeInEnglish(const FileError& error);
 // Reads a regular file (after following links) whole. Opening never blocks, and anything else (a
 // pipe, a device, a folder) is refused. A file too large for memory fails with ENOMEM. On failure
 // `bytes` is left as it was.
-bool ReadWholeFile(const std::string& path, std::string& bytes, FileError& error);
+bool ReadWholeFile(const std::string& path, FileBytes& bytes, FileError& error);
+
+// Content to be written, made as it is written: called once, it hands its pieces in order to the
+// sink it is given, and may stop when the sink cannot take more. The whole content need never be
+// in memory.
+using FileContent = std::function<void(const ByteSink&)>;
+
+// Content that is at hand whole.
+inline FileContent Whole(std::string_view bytes) {
+    return [bytes](const ByteSink& sink) { sink(bytes); };
+}
 
 // Replaces the file at `path` (through symbolic links, the file they lead to) only once the new
 // content is complete: a temporary file beside it is written in full, flushed to disk and renamed
@@ -30,5 +43,11 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, FileError& error
 // live save is writing is locked and kept. A target the user may not write is refused. Only when
 // the folder cannot be written but the file can, the file is rewritten in place, and any failure
 // there puts the old bytes back. On failure the old file is untouched and no temporary file is
-// left behind.
-bool WriteWholeFileAtomically(const std::string& path, std::string_view bytes, FileError& error);
+// left behind, also when making the content throws (the exception goes on to the caller).
+bool WriteWholeFileAtomically(const std::string& path, const FileContent& content,
+                              FileError& error);
+
+inline bool WriteWholeFileAtomically(const std::string& path, std::string_view bytes,
+                                     FileError& error) {
+    return WriteWholeFileAtomically(path, Whole(bytes), error);
+}

@@ -1,15 +1,22 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 // One four-choice question. Texts are byte strings in code page 932. A question never changes
 // once built; the editor appends new ones instead of altering stored ones.
+//
+// The six texts lie one after the other in one block: a question made here owns a copy of them,
+// while one that the question list makes from a file's bytes keeps them where the file reader
+// laid them out, in bytes that the list holds.
 class CQuestion {
 public:
-    CQuestion(const std::string& text, const std::string& choiceA, const std::string& choiceB,
-              const std::string& choiceC, const std::string& choiceD, std::int32_t correct,
-              const std::string& comment);
+    // Throws std::length_error when the six texts together reach 4 GiB.
+    CQuestion(std::string_view text, std::string_view choiceA, std::string_view choiceB,
+              std::string_view choiceC, std::string_view choiceD, std::int32_t correct,
+              std::string_view comment);
     virtual ~CQuestion();
 
     CQuestion(const CQuestion&) = delete;
@@ -17,7 +24,29 @@ public:
 
     // 0 = (A) to 3 = (D); kept as read, even when outside that range.
     const std::int32_t m_nCorrect;
-    const std::string m_strText;
-    const std::string m_strChoice[4];
-    const std::string m_strComment;
+
+    std::string_view GetText() const { return Piece(0); }
+    // i: 0 = (A) to 3 = (D).
+    std::string_view GetChoice(std::size_t i) const { return Piece(1 + i); }
+    std::string_view GetComment() const { return Piece(5); }
+
+    // Where each of the six texts ends, counted from the start of the first one.
+    using Ends = std::array<std::uint32_t, 6>;
+    // The ends of texts of these sizes; std::length_error when they reach 4 GiB together.
+    static Ends EndsOf(const std::array<std::size_t, 6>& sizes);
+
+private:
+    friend class CQuestionList;
+    // Made by the list in its own storage; the texts stay where they are.
+    CQuestion(const char* texts, const Ends& ends, std::int32_t correct);
+
+    std::string_view Piece(std::size_t k) const {
+        const std::uint32_t begin = k == 0 ? 0 : m_ends[k - 1];
+        return {m_texts + begin, m_ends[k] - begin};
+    }
+
+    // Ends in 32 bits keep a question read from a file at 48 bytes besides its texts.
+    const Ends m_ends;
+    const bool m_bInList; // made by the list: neither it nor its texts come from new
+    const char* const m_texts;
 };

@@ -4,9 +4,13 @@
 #include "Split.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <limits>
+#include <span>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -15,7 +19,7 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kPlus = '+';
 constexpr char kComma = ',';
 constexpr char kQuote = '"';
-constexpr int kFieldCount = 7;
+constexpr std::size_t kFieldCount = 7;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -92,80 +96,159 @@ std::int32_t ParseIndex(std::string_view field) {
 // Takes off what the line ending leaves on the last field: a closing quotation mark before the
 // last byte, then one carriage return; or, when neither was there, a closing quotation mark at
 // the very end (a line ending in a bare line feed, or the last line without a line break).
-void FixUpComment(std::string& comment) {
+// Gives the comment's new size.
+std::size_t FixUpComment(char* comment, std::size_t size) {
     bool removed = false;
-    if (comment.size() >= 2 && comment[comment.size() - 2] == kQuote) {
-        comment.erase(comment.size() - 2, 1);
+    if (size >= 2 && comment[size - 2] == kQuote) {
+        comment[size - 2] = comment[size - 1];
+        --size;
         removed = true;
     }
-    if (!comment.empty() && comment.back() == kCarriageReturn) {
-        comment.pop_back();
+    if (size > 0 && comment[size - 1] == kCarriageReturn) {
+        --size;
         removed = true;
     }
-    if (!removed && !comment.empty() && comment.back() == kQuote)
-        comment.pop_back();
+    if (!removed && size > 0 && comment[size - 1] == kQuote)
+        --size;
+    return size;
 }
 
-std::unique_ptr<CQuestion> MakeQuestion(std::string (&fields)[kFieldCount]) {
-    FixUpComment(fields[6]);
-    return std::make_unique<CQuestion>(fields[0], fields[1], fields[2], fields[3], fields[4],
-                                       ParseIndex(fields[5]), fields[6]);
-}
+// A field as it stands in its record: bytes begin to end - 1. SplitFields sets all seven.
+struct FieldRange {
+    std::size_t begin, end;
+};
 
-// Cuts one record into its seven fields in a single scan, with the same quote rules as
-// SplitField: the fields of a record are the pieces between the counted commas that one walk of
-// the quote state meets, so walking once gives every field that SplitField would. Line feeds
-// (kept in the record by a plus sign) escape a comma and are dropped from the fields.
-void SplitFields(std::string_view record, bool hasLineFeeds, std::string (&fields)[kFieldCount]) {
-    int k = 0;
-    const auto assign = [&](std::size_t begin, std::size_t end) {
-        std::string& field = fields[k++];
-        field.assign(record.data() + begin, end - begin);
-        if (hasLineFeeds)
-            std::erase(field, kLineFeed);
-    };
+// Finds the seven fields of a record in a single scan, with the same quote rules as SplitField:
+// the fields of a record are the pieces between the counted commas that one walk of the quote
+// state meets, so walking once gives every field that SplitField would. A line feed (kept in the
+// record by a plus sign) escapes a comma. Missing fields are empty.
+void SplitFields(std::string_view record, FieldRange (&fields)[kFieldCount]) {
+    std::size_t k = 0;
     std::size_t start = 0; // moved on by one for every opening quote
     for (std::size_t p = 0; p < record.size() && k < kFieldCount; ++p) {
         const char c = record[p];
         if (c == kQuote) {
             // Up to the closing quote nothing separates; the closing quote is no comma.
             ++start;
-            for (++p; p < record.size() && record[p] != kQuote; ++p) {
-            }
+            p = std::min(record.find(kQuote, p + 1), record.size());
         } else if (c == kComma && !(p > 0 && record[p - 1] == kLineFeed)) {
-            assign(start, p > 0 && record[p - 1] == kQuote ? p - 1 : p);
+            fields[k++] = {start, p > 0 && record[p - 1] == kQuote ? p - 1 : p};
             start = p + 1;
         }
     }
     if (k < kFieldCount)
-        assign(start, record.size());
+        fields[k++] = {start, record.size()};
     for (; k < kFieldCount; ++k)
-        fields[k].clear();
+        fields[k] = {0, 0};
 }
+
+// Lays the texts of questions out in the file's own bytes, one question after the other. Its
+// texts are never longer than the record they come from, so writing never overtakes reading.
+class TextLayout {
+public:
+    explicit TextLayout(char* bytes) : m_next(bytes) {}
+
+    // Cuts the record into fields and appends the question made of them. The record's bytes are
+    // rewritten: plus signs, and the line feeds they kept, are taken out.
+    // `hasPlus`: whether the record holds a plus sign; only one can keep a line feed in it.
+    void Add(char* record, std::size_t size, bool hasPlus, CQuestionList& questions) {
+        if (hasPlus)
+            size = static_cast<std::size_t>(std::remove(record, record + size, kPlus) - record);
+        FieldRange fields[kFieldCount];
+        SplitFields({record, size}, fields);
+
+        char* const texts = m_next;
+        std::array<std::size_t, 6> sizes;
+        std::int32_t correct = 0;
+        for (std::size_t k = 0; k < kFieldCount; ++k) {
+            char* const field = record + fields[k].begin;
+            std::size_t length = fields[k].end - fields[k].begin;
+            if (hasPlus)
+                length =
+                    static_cast<std::size_t>(std::remove(field, field + length, kLineFeed) - field);
+            if (k == 5) {
+                correct = ParseIndex({field, length});
+                continue;
+            }
+            if (length > 0) // towards the start of the bytes, or where it stands
+                std::memmove(m_next, field, length);
+            if (k == 6)
+                length = FixUpComment(m_next, length);
+            sizes[std::min<std::size_t>(k, 5)] = length;
+            m_next += length;
+        }
+        questions.AddKept(texts, CQuestion::EndsOf(sizes), correct);
+    }
+
+private:
+    char* m_next;
+};
+
+std::unique_ptr<CQuestion> MakeQuestion(std::string (&fields)[kFieldCount]) {
+    fields[6].resize(FixUpComment(fields[6].data(), fields[6].size()));
+    return std::make_unique<CQuestion>(fields[0], fields[1], fields[2], fields[3], fields[4],
+                                       ParseIndex(fields[5]), fields[6]);
+}
+
+// Gathers the writer's small pieces into chunks for the sink; a piece of a chunk's size or more
+// goes through on its own.
+class Chunks {
+public:
+    explicit Chunks(const ByteSink& sink) : m_sink(sink) { m_chunk.reserve(kSize); }
+
+    void Put(std::string_view piece) {
+        if (m_chunk.size() + piece.size() > kSize) {
+            Flush();
+            if (piece.size() >= kSize) {
+                m_ok = m_ok && m_sink(piece);
+                return;
+            }
+        }
+        m_chunk.append(piece);
+    }
+
+    // False once the sink has refused a piece.
+    bool Flush() {
+        if (m_ok && !m_chunk.empty())
+            m_ok = m_sink(m_chunk);
+        m_chunk.clear();
+        return m_ok;
+    }
+    bool Ok() const { return m_ok; }
+
+private:
+    static constexpr std::size_t kSize = 1 << 16;
+    const ByteSink& m_sink;
+    std::string m_chunk;
+    bool m_ok = true;
+};
 
 } // namespace
 
-QuestionVector ReadQuestionText(std::string_view bytes) {
-    QuestionVector questions;
-    std::string fields[kFieldCount];
-    std::string unescaped;
-    RecordWalk records(bytes);
+CQuestionList ReadQuestionText(FileBytes bytes) {
+    CQuestionList questions;
+    const std::span<char> kept = questions.KeepBytes(std::move(bytes));
+    const std::string_view text = ReadableText({kept.data(), kept.size()});
+    TextLayout layout(kept.data());
+    // The layout rewrites each record's bytes only once the walk has passed them.
+    std::size_t plus = text.find(kPlus); // the next one, sought once rather than in every record
+    RecordWalk records(text);
     for (Record found; records.Next(found);) {
-        std::string_view record = found.bytes;
-        // Only a plus sign can keep a line feed inside a record.
-        const bool hasPlus = record.find(kPlus) != std::string_view::npos;
-        if (hasPlus) {
-            unescaped.assign(record);
-            std::erase(unescaped, kPlus);
-            record = unescaped;
-        }
-        SplitFields(record, hasPlus, fields);
-        questions.push_back(MakeQuestion(fields));
+        const std::size_t end = found.offset + found.bytes.size();
+        const bool hasPlus = plus < end;
+        if (hasPlus)
+            plus = text.find(kPlus, end);
+        layout.Add(kept.data() + found.offset, found.bytes.size(), hasPlus, questions);
     }
     return questions;
 }
 
-QuestionVector ReadQuestionTextByRecords(std::string_view bytes) {
+CQuestionList ReadQuestionText(std::string_view bytes) {
+    const std::string_view text = ReadableText(bytes); // what follows it would be ignored
+    return ReadQuestionText(FileBytes(text.begin(), text.end()));
+}
+
+CQuestionList ReadQuestionTextByRecords(std::string_view bytes) {
     const std::string_view text = ReadableText(bytes);
     if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw std::length_error("question text longer than the record splitter can take");
@@ -173,52 +256,58 @@ QuestionVector ReadQuestionTextByRecords(std::string_view bytes) {
     // Only a final line feed is left out; an empty text gives length -1 and so one empty record.
     const std::int32_t length =
         static_cast<std::int32_t>(text.size()) - (text.empty() || text.back() == kLineFeed ? 1 : 0);
-    QuestionVector questions;
+    CQuestionList questions;
     std::string record;
     for (std::int32_t n = 0; SplitRecord(record, data, length, n, kLineFeed, kPlus) == 1; ++n) {
         std::string fields[kFieldCount]; // an absent field is empty, never the last record's
-        for (int k = 0; k < kFieldCount; ++k)
-            if (SplitField(fields[k], record.data(), static_cast<std::int32_t>(record.size()), k,
-                           kComma, kLineFeed, kQuote, kQuote) == 0)
+        for (std::size_t k = 0; k < kFieldCount; ++k)
+            if (SplitField(fields[k], record.data(), static_cast<std::int32_t>(record.size()),
+                           static_cast<std::int32_t>(k), kComma, kLineFeed, kQuote, kQuote) == 0)
                 fields[k].clear();
-        questions.push_back(MakeQuestion(fields));
+        questions.Add(MakeQuestion(fields));
     }
     return questions;
 }
 
-std::string WriteQuestionText(const CQuestionList& questions) {
-    std::size_t size = 0;
-    for (const auto& q : questions) {
-        size += q->m_strText.size() + q->m_strComment.size() + 32;
-        for (const auto& choice : q->m_strChoice)
-            size += choice.size();
-    }
-    std::string out;
-    out.reserve(size);
+bool WriteQuestionText(const CQuestionList& questions, const ByteSink& sink) {
+    Chunks out(sink);
     // A line break inside a text goes out as CR + LF: the plus sign carries the record on over
     // the line feed, so the rest of the question stays in its fields.
-    const auto appendText = [&out](const std::string& text) {
+    const auto putText = [&out](std::string_view text) {
         std::size_t from = 0;
-        for (std::size_t lf; (lf = text.find(kLineFeed, from)) != std::string::npos;
+        for (std::size_t lf; (lf = text.find(kLineFeed, from)) != std::string_view::npos;
              from = lf + 1) {
-            out.append(text, from, lf - from);
-            out += lf > 0 && text[lf - 1] == kCarriageReturn ? "+\n" : "\r+\n";
+            out.Put(text.substr(from, lf - from));
+            out.Put(lf > 0 && text[lf - 1] == kCarriageReturn ? "+\n" : "\r+\n");
         }
-        out.append(text, from);
+        out.Put(text.substr(from));
     };
-    for (const auto& q : questions) {
-        out += kQuote;
-        appendText(q->m_strText);
-        for (const auto& choice : q->m_strChoice) {
-            out += "\",\"";
-            appendText(choice);
+    for (const CQuestion* q : questions) {
+        out.Put("\"");
+        putText(q->GetText());
+        for (std::size_t i = 0; i < 4; ++i) {
+            out.Put("\",\"");
+            putText(q->GetChoice(i));
         }
-        out += "\",";
+        out.Put("\",");
         char digits[16];
-        out.append(digits, std::to_chars(digits, digits + sizeof digits, q->m_nCorrect).ptr);
-        out += ",\"";
-        appendText(q->m_strComment);
-        out += "\"\r\n";
+        const char* const digitsEnd =
+            std::to_chars(digits, digits + sizeof digits, q->m_nCorrect).ptr;
+        out.Put({digits, static_cast<std::size_t>(digitsEnd - digits)});
+        out.Put(",\"");
+        putText(q->GetComment());
+        out.Put("\"\r\n");
+        if (!out.Ok())
+            return false;
     }
-    return out;
+    return out.Flush();
+}
+
+std::string WriteQuestionText(const CQuestionList& questions) {
+    std::string text;
+    WriteQuestionText(questions, [&text](std::string_view piece) {
+        text += piece;
+        return true;
+    });
+    return text;
 }

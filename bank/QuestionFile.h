@@ -1,24 +1,30 @@
 #pragma once
 
+#include "Bytes.h"
 #include "Question.h"
 #include "QuestionList.h"
 
-#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
-
-using QuestionVector = std::vector<std::unique_ptr<CQuestion>>;
 
 // File bytes -> questions, in one pass. `bytes` is the whole file as read; everything from the
 // first zero byte on is ignored. Every text, however malformed, gives questions: there is no
-// error case.
-QuestionVector ReadQuestionText(std::string_view bytes);
+// error case, only memory that runs out (std::bad_alloc) or the texts of one question that reach
+// 4 GiB (std::length_error).
+// The list keeps `bytes` and the reader lays the texts out in them, so that a file's questions
+// take little more memory than the file.
+CQuestionList ReadQuestionText(FileBytes bytes);
+// The same, for bytes that the caller keeps: a copy of them is read.
+CQuestionList ReadQuestionText(std::string_view bytes);
 
 // The same result, made the slow way: SplitRecord and SplitField called anew for every record and
 // field. Kept as the reference the one-pass reader is checked and measured against.
-QuestionVector ReadQuestionTextByRecords(std::string_view bytes);
+CQuestionList ReadQuestionTextByRecords(std::string_view bytes);
 
 // Questions -> file bytes: one line per question, "text","a","b","c","d",index,"comment" CR LF.
 // A line break inside a text is written as CR + LF, the format's own record continuation.
+// The bytes go to `sink` in pieces as they are made; when the sink refuses one, writing stops
+// and the result is false.
+bool WriteQuestionText(const CQuestionList& questions, const ByteSink& sink);
+// The same bytes as one string.
 std::string WriteQuestionText(const CQuestionList& questions);

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "Bytes.h"
 #include "Question.h"
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 // The program's one ordered collection of questions. It owns every question in it; questions are
 // only ever appended, and only ClearQuestions deletes them.
+//
+// The questions of a file live in few large blocks: the list keeps the file's bytes, in which the
+// reader lays out their texts, and makes the questions themselves in storage of its own.
 class CQuestionList {
 public:
     CQuestionList() = default;
@@ -15,21 +20,40 @@ public:
 
     CQuestionList(const CQuestionList&) = delete;
     CQuestionList& operator=(const CQuestionList&) = delete;
+    // The list moved from is left empty; the one assigned to is cleared first.
+    CQuestionList(CQuestionList&& other) noexcept = default;
+    CQuestionList& operator=(CQuestionList&& other) noexcept;
 
     std::size_t GetCount() const { return m_items.size(); }
     bool IsEmpty() const { return m_items.empty(); }
 
     // The caller keeps 0 <= i < GetCount().
-    const CQuestion* operator[](std::size_t i) const { return m_items[i].get(); }
+    const CQuestion* operator[](std::size_t i) const { return m_items[i]; }
 
     void Add(std::unique_ptr<CQuestion> question);
 
-    // Deletes every question, first first, and releases the storage.
+    // Deletes every question, first first, releases the storage and gives the memory back to the
+    // system.
     void ClearQuestions();
 
     auto begin() const { return m_items.begin(); }
     auto end() const { return m_items.end(); }
 
+    // For the file reader: keeps a file's bytes for as long as the questions made from them. The
+    // reader lays their texts out in them.
+    std::span<char> KeepBytes(FileBytes bytes);
+    // For the file reader: appends a question made in the list's own storage, whose texts lie in
+    // kept bytes from `texts` on.
+    void AddKept(const char* texts, const CQuestion::Ends& ends, std::int32_t correct);
+
 private:
-    std::vector<std::unique_ptr<CQuestion>> m_items;
+    struct Block {
+        void* memory;
+        std::size_t size;
+    };
+
+    std::vector<const CQuestion*, BlockAllocator<const CQuestion*>> m_items; // owned
+    std::vector<FileBytes> m_kept;
+    std::vector<Block> m_blocks; // the questions that the list made
+    std::size_t m_lastBlockUsed = 0;
 };

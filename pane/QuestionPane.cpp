@@ -39,12 +39,12 @@ void CQuestionPane::ShowTexts(const CQuestion*) {
 void CQuestionPane::SetTexts(const CQuestion* question) {
     static const CQuestion kNone("", "", "", "", "", 0, "");
     const CQuestion& from = question ? *question : kNone;
-    m_strQuestion = from.m_strText;
-    m_strChoiceA = from.m_strChoice[0];
-    m_strChoiceB = from.m_strChoice[1];
-    m_strChoiceC = from.m_strChoice[2];
-    m_strChoiceD = from.m_strChoice[3];
-    m_strComment = from.m_strComment;
+    m_strQuestion = from.GetText();
+    m_strChoiceA = from.GetChoice(0);
+    m_strChoiceB = from.GetChoice(1);
+    m_strChoiceC = from.GetChoice(2);
+    m_strChoiceD = from.GetChoice(3);
+    m_strComment = from.GetComment();
 }
 
 bool CQuestionPane::OnInitDialog() {

@@ -71,7 +71,7 @@ public:
             Warn(WarningKind::Bytes, "bytes that are not valid code page 932, shown as \uFFFD",
                  bad);
         for (std::size_t i = 0; i < 4; ++i) {
-            const ChoiceFit fit = FitChoice(question.m_strChoice[i]);
+            const ChoiceFit fit = FitChoice(question.GetChoice(i));
             if (fit.shown < fit.characters)
                 Warn(WarningKind::LongChoice,
                      "choice " + std::string(kChoiceNames[i]) +
@@ -139,18 +139,28 @@ FileCheck::FileCheck(std::string_view bytes, std::size_t partBytes)
     }
 }
 
+namespace {
+
+// A question of its own: the part's list, which holds the texts of its questions, goes when the
+// part has been checked.
+std::unique_ptr<CQuestion> Copy(const CQuestion& q) {
+    return std::make_unique<CQuestion>(q.GetText(), q.GetChoice(0), q.GetChoice(1), q.GetChoice(2),
+                                       q.GetChoice(3), q.m_nCorrect, q.GetComment());
+}
+
+} // namespace
+
 std::vector<CheckedQuestion> FileCheck::Check(const FilePart& part) const {
     const std::string_view span = RecordSpan(m_text, part.first, part.last);
-    QuestionVector questions = ReadQuestionText(span);
+    const CQuestionList questions = ReadQuestionText(span);
     std::vector<CheckedQuestion> checked;
-    checked.reserve(questions.size());
+    checked.reserve(questions.GetCount());
     // The span holds just the part's records, so the reader made one question of each.
     RecordWalk walk(span);
     std::size_t number = part.firstNumber, line = part.firstLine;
     for (Record r; walk.Next(r); ++number) {
         r.offset += part.first.offset;
-        CheckedQuestion& c =
-            checked.emplace_back(number, line, std::move(questions.at(checked.size())));
+        CheckedQuestion& c = checked.emplace_back(number, line, Copy(*questions[checked.size()]));
         if (number == 1 && m_utf8)
             c.warnings.push_back(*m_utf8);
         RecordChecker(m_text, r, line, c.warnings).Run(*c.question);

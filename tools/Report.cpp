@@ -54,12 +54,12 @@ private:
         out += '\n';
         Place(out, c.number, c.line);
         out += '\n';
-        Line(out, "text", q.m_strText);
+        Line(out, "text", q.GetText());
         out += "  display  ";
-        Display(out, RenderMarkup(DisplayText(q.m_strText)));
+        Display(out, RenderMarkup(DisplayText(q.GetText())));
         out += '\n';
         for (int i = 0; i < 4; ++i)
-            Line(out, kChoiceLabels[i], q.m_strChoice[i]);
+            Line(out, kChoiceLabels[i], q.GetChoice(i));
         out += "  correct  ";
         Number(out, q.m_nCorrect);
         if (q.m_nCorrect >= 0 && q.m_nCorrect <= 3) {
@@ -67,7 +67,7 @@ private:
             out += kChoiceLabels[q.m_nCorrect];
         }
         out += '\n';
-        Line(out, "comment", q.m_strComment);
+        Line(out, "comment", q.GetComment());
         for (const Warning& w : c.warnings) {
             out += "  warning  ";
             Place(out, c.number, w.line);
@@ -124,16 +124,16 @@ private:
         out += ",\"line\":";
         Number(out, c.line);
         out += ",\"text\":";
-        JsonString(out, q.m_strText);
+        JsonString(out, q.GetText());
         out += ",\"choices\":[";
         for (int i = 0; i < 4; ++i) {
             out += i > 0 ? "," : "";
-            JsonString(out, q.m_strChoice[i]);
+            JsonString(out, q.GetChoice(i));
         }
         out += "],\"correct\":";
         Number(out, q.m_nCorrect);
         out += ",\"comment\":";
-        JsonString(out, q.m_strComment);
+        JsonString(out, q.GetComment());
         out += ",\"warnings\":[";
         for (std::size_t i = 0; i < c.warnings.size(); ++i) {
             const Warning& w = c.warnings[i];
@@ -145,7 +145,7 @@ private:
             AppendUtf8(out, w.what, Escape::Json);
             out += "\"}";
         }
-        const RenderedMarkup markup = RenderMarkup(DisplayText(q.m_strText));
+        const RenderedMarkup markup = RenderMarkup(DisplayText(q.GetText()));
         out += "],\"display\":";
         JsonString(out, markup.text);
         out += ",\"underlines\":[";
@@ -232,14 +232,14 @@ int CheckFiles(const std::vector<std::string>& paths, const ReportOptions& optio
     // ran out.
     for (const std::string& path : paths) {
         try {
-            std::string bytes;
+            FileBytes bytes;
             FileError error;
             if (!ReadWholeFile(path, bytes, error)) {
                 err << "morva-check: " << ForTerminal(DescribeInEnglish(error)) << '\n';
                 ++unreadable;
                 continue;
             }
-            const FileCheck check(bytes);
+            const FileCheck check(std::string_view(bytes.data(), bytes.size()));
             const std::string name = ForTerminal(path);
             for (const Warning& w : check.FileWarnings()) {
                 err << "morva-check: " << name << ", line " << w.line << ": " << ForTerminal(w.what)

@@ -29,13 +29,13 @@ struct QuestionCells {
 };
 
 QuestionCells CellsOf(const CQuestion& q) {
-    return {{q.m_strText,
-             q.m_strChoice[0],
-             q.m_strChoice[1],
-             q.m_strChoice[2],
-             q.m_strChoice[3],
+    return {{q.GetText(),
+             q.GetChoice(0),
+             q.GetChoice(1),
+             q.GetChoice(2),
+             q.GetChoice(3),
              {},
-             q.m_strComment},
+             q.GetComment()},
             q.m_nCorrect};
 }
 
@@ -235,10 +235,10 @@ SheetResult ExportSheet(std::string_view questionFile, std::string_view name) {
                                   "byte at offset " + std::to_string(zero) +
                                   "; what follows it is not exported");
 
-    const QuestionVector questions = ReadQuestionText(questionFile);
+    const CQuestionList questions = ReadQuestionText(questionFile);
     std::string cell;
     bool problems = false;
-    for (std::size_t n = 0; n < questions.size(); ++n) {
+    for (std::size_t n = 0; n < questions.GetCount(); ++n) {
         const QuestionCells q = CellsOf(*questions[n]);
         for (std::size_t c = 0; c < kColumnCount; ++c) {
             if (c > 0)

@@ -116,10 +116,11 @@ int main(int argc, char** argv) {
         return Usage(line.problem);
 
     const std::string& input = line.paths[0];
-    std::string bytes;
+    FileBytes file;
     FileError error;
-    if (!ReadWholeFile(input, bytes, error))
+    if (!ReadWholeFile(input, file, error))
         return FileFailure(error);
+    const std::string_view bytes(file.data(), file.size());
     const SheetResult result =
         line.command == "export"
             ? ExportSheet(bytes, input)

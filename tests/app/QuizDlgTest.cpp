@@ -21,9 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -45,6 +47,37 @@ void WriteBytes(const QString& path, const std::string& bytes) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// The process's address space in use, in bytes.
+rlim_t AddressSpaceInUse() {
+    std::size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    return static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Makes memory short while it lives: allocations beyond `bytes` of address space fail.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(rlim_t bytes) {
+        EXPECT_EQ(getrlimit(RLIMIT_AS, &m_old), 0);
+        rlimit lowered = m_old;
+        lowered.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_AS, &lowered), 0);
+    }
+    ~AddressSpaceLimit() { setrlimit(RLIMIT_AS, &m_old); }
+
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+private:
+    rlimit m_old{};
+};
 
 // The program run as a user runs it: theApp.InitInstance() with the main window driven by the
 // test, then ended by it or, when the test leaves it open, hidden as a close would.
@@ -294,6 +327,45 @@ TEST_F(MainWindowTest, OpenOfAFileThatCannotBeReadSaysSoAndChangesNothing) {
             EXPECT_EQ(Position(dlg->AnswerPane()), std::pair(u"1"_s, u"12"_s));
             EXPECT_EQ(Shown(dlg->AnswerPane().GetDlgItem(IDC_CHOICE_TEXT_B)), u"goes"_s);
         }
+    });
+}
+
+// The old list goes before the new one is built; should memory run out while building, the
+// message says so and the list is left empty. Memory is made short once the file's bytes could
+// still be read but not its questions made: 1,000,000 empty lines take 7 MB as bytes and some
+// 56 MB as questions.
+TEST_F(MainWindowTest, OpenThatRunsOutOfMemoryWhileBuildingSaysSoAndLeavesAnEmptyList) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space up front, so a "
+                        "limit on the address space cannot make memory short under it";
+    const QString path = dir.filePath(u"many.csv"_s);
+    std::string lines;
+    for (int i = 0; i < 1'000'000; ++i)
+        lines += ",,,,,,\n";
+    WriteBytes(path, lines);
+    Run([&] {
+        Open(kSample);
+        modal.AnswerFileDialog(path);
+        {
+            const AddressSpaceLimit limit(AddressSpaceInUse() + (7 + 24) * (rlim_t{1} << 20));
+            ClickToolBar(ID_FILE_OPEN);
+        }
+        ASSERT_EQ(modal.messages.size(), 1u);
+        EXPECT_EQ(
+            modal.messages[0].text,
+            u"ファイルを読み込めませんでした。\n"_s + path +
+                u"\nファイルが大きすぎて、メモリーに読み込めません。\n問題の一覧は空になりました。"_s);
+        EXPECT_TRUE(theApp.m_questions.IsEmpty());
+        EXPECT_EQ(Position(dlg->AnswerPane()), std::pair(u"0"_s, u"0"_s));
+        EXPECT_EQ(Position(dlg->EditPane()), std::pair(u"0"_s, u"0"_s));
+        EXPECT_EQ(Caption(), path);
+
+        // With memory back, the same file opens.
+        modal.AnswerFileDialog(path);
+        ClickToolBar(ID_FILE_OPEN);
+        EXPECT_EQ(theApp.m_questions.GetCount(), 1'000'000u);
+        EXPECT_EQ(Position(dlg->AnswerPane()), std::pair(u"1"_s, u"1000000"_s));
+        EXPECT_EQ(modal.messages.size(), 1u);
     });
 }
 

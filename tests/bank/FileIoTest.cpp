@@ -76,10 +76,10 @@ protected:
     }
 
     static std::string Get(const std::string& path) {
-        std::string bytes;
+        FileBytes bytes;
         FileError error;
         EXPECT_TRUE(ReadWholeFile(path, bytes, error)) << DescribeInEnglish(error);
-        return bytes;
+        return {bytes.begin(), bytes.end()};
     }
 
     // What a save gives: empty when it worked, else its error.
@@ -139,7 +139,8 @@ TEST_F(FileIoTest, ReadsEveryByte) {
 }
 
 TEST_F(FileIoTest, ReadErrorsNameTheFileAndTheReason) {
-    std::string bytes = "kept";
+    const FileBytes kept = {'k', 'e', 'p', 't'};
+    FileBytes bytes = kept;
     FileError error;
     EXPECT_FALSE(ReadWholeFile(PathOf("missing.csv"), bytes, error));
     EXPECT_EQ(DescribeInEnglish(error),
@@ -149,7 +150,7 @@ TEST_F(FileIoTest, ReadErrorsNameTheFileAndTheReason) {
     EXPECT_EQ(error.path, PathOf("missing.csv"));
     EXPECT_FALSE(ReadWholeFile(m_folder, bytes, error));
     EXPECT_EQ(DescribeInEnglish(error), "cannot read " + m_folder + ": Is a directory");
-    EXPECT_EQ(bytes, "kept");
+    EXPECT_EQ(bytes, kept);
 }
 
 // A pipe with no writer would block the open, and a device may never end.
@@ -159,12 +160,13 @@ TEST_F(FileIoTest, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
     alarm(10); // a read that blocks ends the test here
     for (const std::string& path :
          {PathOf("pipe.csv"), PathOf("link.csv"), std::string("/dev/zero")}) {
-        std::string bytes = "kept";
+        const FileBytes kept = {'k', 'e', 'p', 't'};
+        FileBytes bytes = kept;
         FileError error;
         EXPECT_FALSE(ReadWholeFile(path, bytes, error));
         EXPECT_EQ(DescribeInEnglish(error), "cannot read " + path + ": not a regular file");
         EXPECT_EQ(error.reason, FileError::kNotRegularFile);
-        EXPECT_EQ(bytes, "kept");
+        EXPECT_EQ(bytes, kept);
     }
     alarm(0);
 }
@@ -177,7 +179,7 @@ TEST_F(FileIoTest, AFileTooLargeForMemoryIsAnErrorNotAnAbort) {
     ASSERT_EQ(truncate(path.c_str(), off_t{1} << 30), 0); // sparse: no disk space taken
     const std::string result = InChild([&] {
         LimitAddressSpace(std::size_t{256} << 20);
-        std::string bytes;
+        FileBytes bytes;
         FileError error;
         return ReadWholeFile(path, bytes, error) ? "read" : DescribeInEnglish(error);
     });
@@ -192,7 +194,7 @@ TEST_F(FileIoTest, ASizeNoMemoryCouldHoldIsAnError) {
     Put(path, "");
     ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(std::string().max_size())), 0)
         << std::strerror(errno);
-    std::string bytes;
+    FileBytes bytes;
     FileError error;
     EXPECT_FALSE(ReadWholeFile(path, bytes, error));
     EXPECT_EQ(DescribeInEnglish(error), "cannot read " + path + ": Cannot allocate memory");
@@ -492,3 +494,56 @@ TEST_F(FileIoTest, AFileInAFolderTheUserMayNotWriteIsRewrittenInPlace) {
 }
 
 } // namespace
+
+TEST_F(FileIoTest, ContentGivenInPiecesIsWrittenInOrder) {
+    Put(PathOf("q.csv"), "old");
+    FileError error;
+    EXPECT_TRUE(WriteWholeFileAtomically(
+        PathOf("q.csv"),
+        [](const ByteSink& sink) {
+            for (const char* piece : {"one ", "", "two ", "three"})
+                EXPECT_TRUE(sink(piece));
+        },
+        error))
+        << DescribeInEnglish(error);
+    EXPECT_EQ(Get(PathOf("q.csv")), "one two three");
+    EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"q.csv"});
+}
+
+TEST_F(FileIoTest, ContentThatCannotBeMadeLeavesTheOldFile) {
+    Put(PathOf("q.csv"), "old");
+    FileError error;
+    EXPECT_THROW(WriteWholeFileAtomically(
+                     PathOf("q.csv"),
+                     [](const ByteSink& sink) {
+                         sink("new, in part");
+                         throw std::bad_alloc();
+                     },
+                     error),
+                 std::bad_alloc);
+    EXPECT_EQ(Get(PathOf("q.csv")), "old");
+    EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"q.csv"});
+}
+
+// A file size limit makes a write fail for any user: from that piece on the sink refuses.
+TEST_F(FileIoTest, AWriteThatFailsRefusesTheRestOfTheContent) {
+    Put(PathOf("q.csv"), "old");
+    std::vector<bool> taken;
+    FileError error;
+    bool saved = true;
+    {
+        const FileSizeLimit limit(1000);
+        saved = WriteWholeFileAtomically(
+            PathOf("q.csv"),
+            [&taken](const ByteSink& sink) {
+                for (const std::size_t size : {600, 600, 0})
+                    taken.push_back(sink(std::string(size, 'x')));
+            },
+            error);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(taken, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(DescribeInEnglish(error), "cannot write " + PathOf("q.csv") + ": File too large");
+    EXPECT_EQ(Get(PathOf("q.csv")), "old");
+    EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"q.csv"});
+}

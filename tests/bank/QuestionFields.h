@@ -15,8 +15,9 @@ using QuestionFields = std::tuple<std::string, std::string, std::string, std::st
                                   std::int32_t, std::string>;
 
 inline QuestionFields FieldsOf(const CQuestion& q) {
-    return {q.m_strText,      q.m_strChoice[0], q.m_strChoice[1], q.m_strChoice[2],
-            q.m_strChoice[3], q.m_nCorrect,     q.m_strComment};
+    const auto text = [](std::string_view t) { return std::string(t); };
+    return {text(q.GetText()),    text(q.GetChoice(0)), text(q.GetChoice(1)), text(q.GetChoice(2)),
+            text(q.GetChoice(3)), q.m_nCorrect,         text(q.GetComment())};
 }
 
 template <typename Questions> std::vector<QuestionFields> FieldsOf(const Questions& questions) {

@@ -190,6 +190,38 @@ TEST(WriteQuestionTextTest, LineBreaksInTextsContinueTheRecord) {
     }
 }
 
+// Save writes as the writer formats: it hands over pieces of at most a chunk, a long text on its
+// own, and stops at the first piece the sink refuses.
+TEST(WriteQuestionTextTest, GivesItsBytesInPiecesAndStopsWhenOneIsRefused) {
+    constexpr std::size_t kChunk = 1 << 16;
+    const std::string longText(200'000, 'x');
+    std::vector<QuestionFields> questions(5000, kQuestion);
+    questions.push_back({longText, "a", "b", "c", "d", 1, "y"});
+    questions.push_back(kQuestion);
+    CQuestionList list;
+    AddAll(list, questions);
+    std::string expected;
+    for (int i = 0; i < 5000; ++i)
+        expected += kLine + "\r\n";
+    expected += "\"" + longText + "\",\"a\",\"b\",\"c\",\"d\",1,\"y\"\r\n" + kLine + "\r\n";
+
+    std::vector<std::size_t> sizes;
+    std::string written;
+    EXPECT_TRUE(WriteQuestionText(list, [&](std::string_view piece) {
+        sizes.push_back(piece.size());
+        written += piece;
+        return true;
+    }));
+    EXPECT_EQ(written, expected);
+    EXPECT_GT(sizes.size(), 3u);
+    for (const std::size_t size : sizes)
+        EXPECT_TRUE(size <= kChunk || size == longText.size()) << size;
+
+    int calls = 0;
+    EXPECT_FALSE(WriteQuestionText(list, [&calls](std::string_view) { return ++calls < 2; }));
+    EXPECT_EQ(calls, 2);
+}
+
 // Texts of random bytes (no '"', '+' or zero byte), rich in line breaks and commas.
 std::string RandomText(std::mt19937& random) {
     static const std::string special = "\r\n, \x82\xa0";

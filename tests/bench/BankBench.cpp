@@ -1,5 +1,6 @@
-// Reading and writing question files of 1,000 to 1,000,000 questions of about 100 bytes each, the
-// record-by-record reader for comparison, and the peak memory of reading a 100 MB file.
+// Reading and writing question files of 1,000 to 1,000,000 questions of about 100 bytes each,
+// beside memchr over the same bytes and the record-by-record reader; saving 1,000,000 questions;
+// the peak memory of reading a 100 MB file.
 
 #include "FileIo.h"
 #include "QuestionFile.h"
@@ -7,14 +8,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -28,31 +33,26 @@ const Sample& SampleOf(std::size_t count) {
     static std::map<std::size_t, Sample> samples;
     auto [it, made] = samples.try_emplace(count);
     if (made) {
-        AddQuestions(it->second.questions, count, 1);
+        AddSampleQuestions(it->second.questions, count, 1);
         it->second.file = WriteQuestionText(it->second.questions);
     }
     return it->second;
 }
 
-// The timed runs measure the work itself on a heap that keeps its pages, as a program's heap does
-// once it has held a file's questions: the heap neither returns memory to the system nor maps big
-// blocks apart, and one untimed run has grown it. What a first run pays the kernel for fresh
-// pages (several microseconds a page on some virtual machines) shows in BM_ReadFilePeakMemory.
-void KeepHeapPages() {
-    mallopt(M_TRIM_THRESHOLD, -1);
-    mallopt(M_MMAP_MAX, 0);
-}
-
-template <QuestionVector (*read)(std::string_view)> void Read(benchmark::State& state) {
+// The reader takes the file's bytes and rewrites them, so every run reads a fresh copy, made
+// while the clock is stopped; deleting the questions is the list's business, not the reader's.
+// Clearing gives large blocks back to the system, so runs of many questions also pay for first
+// touching their pages, as a real Open does.
+void BM_Read(benchmark::State& state) {
     const std::string& file = SampleOf(static_cast<std::size_t>(state.range(0))).file;
-    KeepHeapPages();
-    ReadQuestionText(file); // the same questions, quicker than the record-by-record loop
     for (auto _ : state) {
-        QuestionVector questions = read(file);
-        benchmark::DoNotOptimize(questions.data());
-        // Deleting the questions is the list's business, not the reader's.
         state.PauseTiming();
-        questions = QuestionVector();
+        FileBytes bytes(file.begin(), file.end());
+        state.ResumeTiming();
+        CQuestionList questions = ReadQuestionText(std::move(bytes));
+        benchmark::DoNotOptimize(questions.GetCount());
+        state.PauseTiming();
+        questions.ClearQuestions();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
@@ -60,27 +60,47 @@ template <QuestionVector (*read)(std::string_view)> void Read(benchmark::State& 
         static_cast<double>(file.size()) / static_cast<double>(state.range(0));
 }
 
-void BM_Read(benchmark::State& state) {
-    Read<ReadQuestionText>(state);
-}
-void BM_ReadByRecords(benchmark::State& state) {
-    Read<ReadQuestionTextByRecords>(state);
+// The fastest pass there is over the same bytes: memchr for a byte that is not there, as the
+// reader's own search for a zero byte.
+void BM_Memchr(benchmark::State& state) {
+    const std::string& file = SampleOf(static_cast<std::size_t>(state.range(0))).file;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::memchr(file.data(), '\0', file.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
 }
 
+void BM_ReadByRecords(benchmark::State& state) {
+    const std::string& file = SampleOf(static_cast<std::size_t>(state.range(0))).file;
+    for (auto _ : state) {
+        CQuestionList questions = ReadQuestionTextByRecords(file);
+        benchmark::DoNotOptimize(questions.GetCount());
+        state.PauseTiming();
+        questions.ClearQuestions();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
+}
+
+// Formatting alone, as Save does it: in pieces, here handed to a sink that only counts them.
 void BM_Write(benchmark::State& state) {
     const Sample& sample = SampleOf(static_cast<std::size_t>(state.range(0)));
-    KeepHeapPages();
-    WriteQuestionText(sample.questions);
     for (auto _ : state) {
-        std::string file = WriteQuestionText(sample.questions);
-        benchmark::DoNotOptimize(file.data());
+        std::size_t written = 0;
+        WriteQuestionText(sample.questions, [&written](std::string_view piece) {
+            written += piece.size();
+            return true;
+        });
+        benchmark::DoNotOptimize(written);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(sample.file.size()));
 }
 
-std::size_t HeapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+// What the process holds in memory: its resident size. Large blocks bypass the heap, so the
+// heap's own statistics would not see them.
+std::int64_t ResidentBytes() {
+    std::int64_t pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
 }
 
 std::int64_t PeakResidentBytes() {
@@ -90,7 +110,7 @@ std::int64_t PeakResidentBytes() {
 }
 
 // Reads a file of 100 MB from disk into questions: the first read of a big file, page faults and
-// all. Reports the heap that the file's bytes and its questions take together, against the file's
+// all. Reports the memory that the file's bytes and its questions take together, against the file's
 // size, and the process's peak resident size when this benchmark runs alone
 // (--benchmark_filter=PeakMemory), since other benchmarks' data would count towards that peak.
 // The file is written in slices, so making it costs little memory.
@@ -106,25 +126,26 @@ void BM_ReadFilePeakMemory(benchmark::State& state) {
     std::size_t size = 0;
     for (std::uint32_t slice = 1; size < 100'000'000; ++slice) {
         CQuestionList questions;
-        AddQuestions(questions, 10'000, slice);
+        AddSampleQuestions(questions, 10'000, slice);
         const std::string text = WriteQuestionText(questions);
         std::fwrite(text.data(), 1, text.size(), out);
         size += text.size();
     }
     std::fclose(out);
 
-    std::size_t count = 0, heap = 0;
+    std::size_t count = 0;
+    std::int64_t held = 0;
     for (auto _ : state) {
-        const std::size_t before = HeapInUse();
-        std::string bytes;
+        const std::int64_t before = ResidentBytes();
+        FileBytes bytes;
         FileError error;
         if (!ReadWholeFile(path, bytes, error)) {
             state.SkipWithError(DescribeInEnglish(error).c_str());
             break;
         }
-        const QuestionVector questions = ReadQuestionText(bytes);
-        count = questions.size();
-        heap = HeapInUse() - before;
+        const CQuestionList questions = ReadQuestionText(std::move(bytes));
+        count = questions.GetCount();
+        held = ResidentBytes() - before;
     }
     unlink(path);
 
@@ -132,7 +153,7 @@ void BM_ReadFilePeakMemory(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(size));
     state.counters["file_MB"] = static_cast<double>(size) / 1e6;
     state.counters["questions"] = static_cast<double>(count);
-    state.counters["heap_per_file_byte"] = perFileByte(static_cast<double>(heap));
+    state.counters["held_per_file_byte"] = perFileByte(static_cast<double>(held));
     if (alone)
         state.counters["peak_rss_per_file_byte"] =
             perFileByte(static_cast<double>(PeakResidentBytes()));
@@ -161,9 +182,44 @@ void BM_SaveInAFolderOf(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 
+// Save of the list to a file in /tmp, as the program saves: formatted in pieces and written
+// through the atomic save, flush to disk included. Reports how much memory grew at most while
+// saving, against the file's size (a run of its own, apart from the timed ones).
+void BM_Save(benchmark::State& state) {
+    const Sample& sample = SampleOf(static_cast<std::size_t>(state.range(0)));
+    const std::string path = "/tmp/morva-bench-save-" + std::to_string(getpid()) + ".csv";
+    const std::int64_t before = ResidentBytes();
+    std::int64_t grown = 0;
+    FileError error;
+    const bool saved = WriteWholeFileAtomically(
+        path,
+        [&](const ByteSink& sink) {
+            WriteQuestionText(sample.questions, [&](std::string_view piece) {
+                grown = std::max(grown, ResidentBytes() - before);
+                return sink(piece);
+            });
+        },
+        error);
+    for (auto _ : state) {
+        if (!saved ||
+            !WriteWholeFileAtomically(
+                path, [&](const ByteSink& sink) { WriteQuestionText(sample.questions, sink); },
+                error)) {
+            state.SkipWithError(DescribeInEnglish(error).c_str());
+            break;
+        }
+    }
+    unlink(path.c_str());
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(sample.file.size()));
+    state.counters["growth_per_file_byte"] =
+        static_cast<double>(grown) / static_cast<double>(sample.file.size());
+}
+
+BENCHMARK(BM_Memchr)->RangeMultiplier(10)->Range(1'000, 1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Read)->RangeMultiplier(10)->Range(1'000, 1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadByRecords)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Write)->RangeMultiplier(10)->Range(1'000, 1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Save)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_SaveInAFolderOf)->Arg(0)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 

@@ -24,7 +24,7 @@ class SampleFile {
 public:
     SampleFile() {
         CQuestionList questions;
-        AddQuestions(questions, 1'000'000, 1);
+        AddSampleQuestions(questions, 1'000'000, 1);
         const std::string text = WriteQuestionText(questions);
         const int fd = mkstemp(m_path);
         std::FILE* out = fd < 0 ? nullptr : fdopen(fd, "wb");

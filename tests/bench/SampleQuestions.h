@@ -2,6 +2,7 @@
 
 #include "QuestionList.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -9,7 +10,7 @@
 
 // Deterministic questions of about 100 bytes as written: a sentence of ASCII words and
 // double-byte characters, four short choices, an index and a comment.
-inline void AddQuestions(CQuestionList& list, std::size_t count, std::uint32_t seed) {
+inline void AddSampleQuestions(CQuestionList& list, std::size_t count, std::uint32_t seed) {
     std::mt19937 random(seed);
     const auto text = [&random](std::size_t length) {
         std::string t;

@@ -34,10 +34,10 @@ protected:
 };
 
 void ExpectQuestion(const CQuestion& q, const std::array<std::string, 6>& texts, int correct) {
-    EXPECT_EQ(q.m_strText, texts[0]);
+    EXPECT_EQ(q.GetText(), texts[0]);
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(q.m_strChoice[i], texts[i + 1]) << "choice " << i;
-    EXPECT_EQ(q.m_strComment, texts[5]);
+        EXPECT_EQ(q.GetChoice(i), texts[i + 1]) << "choice " << i;
+    EXPECT_EQ(q.GetComment(), texts[5]);
     EXPECT_EQ(q.m_nCorrect, correct);
 }
 
@@ -97,7 +97,7 @@ TEST_F(EditPaneTest, NewAppendsAtTheEndWhicheverQuestionIsShown) {
     const std::vector<const CQuestion*> after = Stored();
     EXPECT_EQ(std::vector(after.begin(), after.begin() + 5), before);
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(questions[i]->m_strText, "question " + std::to_string(i + 1));
+        EXPECT_EQ(questions[i]->GetText(), "question " + std::to_string(i + 1));
 }
 
 TEST_F(EditPaneTest, ClearEmptiesTheTextsAndNothingElse) {
@@ -141,8 +141,8 @@ TEST_F(EditPaneTest, EnterMakesALineInTheTextAndTheComment) {
     Type(IDC_COMMENT, u"because\n\nof this\n"_s);
     Click(IDC_ACTION);
     ASSERT_EQ(questions.GetCount(), 1u);
-    EXPECT_EQ(questions[0]->m_strText, "line 1\r\nline 2");
-    EXPECT_EQ(questions[0]->m_strComment, "because\r\n\r\nof this\r\n");
+    EXPECT_EQ(questions[0]->GetText(), "line 1\r\nline 2");
+    EXPECT_EQ(questions[0]->GetComment(), "because\r\n\r\nof this\r\n");
     EXPECT_EQ(Shown(Item(IDC_COMMENT)), u"because\n\nof this\n"_s);
 }
 
@@ -222,8 +222,8 @@ TEST_F(EditPaneTest, NewStoresTypedTextInCodePage932) {
     Click(IDC_ACTION);
     ASSERT_EQ(questions.GetCount(), 1u);
     EXPECT_TRUE(modal.messages.empty());
-    EXPECT_EQ(questions[0]->m_strText, "5" + kWaveDash + "10" + Sjis("人"));
-    EXPECT_EQ(questions[0]->m_strChoice[0], Sjis("“quoted” ＋ full-width"));
+    EXPECT_EQ(questions[0]->GetText(), "5" + kWaveDash + "10" + Sjis("人"));
+    EXPECT_EQ(questions[0]->GetChoice(0), Sjis("“quoted” ＋ full-width"));
 }
 
 // With more than 10000 questions every read of a higher number brings the range message, and
@@ -262,8 +262,8 @@ TEST_F(EditPaneTest, TypedQuestionsComeBackThroughTheFile) {
     Click(IDC_ACTION);
     ASSERT_TRUE(modal.messages.empty());
 
-    const QuestionVector read = ReadQuestionText(WriteQuestionText(questions));
-    ASSERT_EQ(read.size(), 2u);
+    const CQuestionList read = ReadQuestionText(WriteQuestionText(questions));
+    ASSERT_EQ(read.GetCount(), 2u);
     ExpectQuestion(*read[0],
                    {"He went,\rand then\r\rhe came back.", "so", "if, then", "that", "which",
                     "First line\rsecond line\r"},
@@ -275,10 +275,10 @@ TEST_F(EditPaneTest, TypedQuestionsComeBackThroughTheFile) {
 
     questions.ClearQuestions();
     for (const auto& question : read)
-        questions.Add(std::make_unique<CQuestion>(
-            question->m_strText, question->m_strChoice[0], question->m_strChoice[1],
-            question->m_strChoice[2], question->m_strChoice[3], question->m_nCorrect,
-            question->m_strComment));
+        questions.Add(std::make_unique<CQuestion>(question->GetText(), question->GetChoice(0),
+                                                  question->GetChoice(1), question->GetChoice(2),
+                                                  question->GetChoice(3), question->m_nCorrect,
+                                                  question->GetComment()));
     pane.ShowQuestion(0);
     EXPECT_EQ(Texts(), lines);
 }

@@ -135,12 +135,7 @@ protected:
     }
 
     // The list's questions, as pointers: a question that is replaced or changed shows here.
-    std::vector<const CQuestion*> Stored() const {
-        std::vector<const CQuestion*> stored;
-        for (const auto& question : questions)
-            stored.push_back(question.get());
-        return stored;
-    }
+    std::vector<const CQuestion*> Stored() const { return {questions.begin(), questions.end()}; }
 
     ScriptedModal modal;
     CQuestionList questions;

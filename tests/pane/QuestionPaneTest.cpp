@@ -76,7 +76,7 @@ TYPED_TEST(QuestionPaneTest, SteppingAwayAndBackShowsTheStoredTexts) {
     this->Click(IDC_PREV);
     EXPECT_EQ(this->Texts(), this->FormOf(1));
     EXPECT_EQ(this->Stored(), before);
-    EXPECT_EQ(this->questions[0]->m_strText, "question 1");
+    EXPECT_EQ(this->questions[0]->GetText(), "question 1");
 }
 
 TYPED_TEST(QuestionPaneTest, OneQuestionGoesNowhere) {

@@ -165,15 +165,15 @@ TEST(CheckTest, QuestionsAreTheReadersAndStandOnTheirLines) {
     const auto read = ReadQuestionText(bytes);
     const FileCheck check(bytes, 1);
     const std::vector<CheckedQuestion> all = CheckAll(check);
-    ASSERT_EQ(all.size(), read.size());
+    ASSERT_EQ(all.size(), read.GetCount());
     const std::size_t lines[] = {1, 2, 4, 5};
     for (std::size_t i = 0; i < all.size(); ++i) {
         EXPECT_EQ(all[i].line, lines[i]);
-        EXPECT_EQ(all[i].question->m_strText, read[i]->m_strText);
+        EXPECT_EQ(all[i].question->GetText(), read[i]->GetText());
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(all[i].question->m_strChoice[k], read[i]->m_strChoice[k]);
+            EXPECT_EQ(all[i].question->GetChoice(k), read[i]->GetChoice(k));
         EXPECT_EQ(all[i].question->m_nCorrect, read[i]->m_nCorrect);
-        EXPECT_EQ(all[i].question->m_strComment, read[i]->m_strComment);
+        EXPECT_EQ(all[i].question->GetComment(), read[i]->GetComment());
     }
 }
 
@@ -217,10 +217,10 @@ TEST(CheckTest, AnyBytesGiveTheReadersQuestions) {
         const auto read = ReadQuestionText(bytes);
         const FileCheck check(bytes, 1 + rng() % 8);
         const std::vector<CheckedQuestion> all = CheckAll(check);
-        ASSERT_EQ(all.size(), read.size());
+        ASSERT_EQ(all.size(), read.GetCount());
         for (std::size_t i = 0; i < all.size(); ++i) {
-            EXPECT_EQ(all[i].question->m_strText, read[i]->m_strText);
-            EXPECT_EQ(all[i].question->m_strComment, read[i]->m_strComment);
+            EXPECT_EQ(all[i].question->GetText(), read[i]->GetText());
+            EXPECT_EQ(all[i].question->GetComment(), read[i]->GetComment());
         }
     }
 }
