@@ -38,6 +38,7 @@ for choice in has\ been was is being; do
     xdotool key Tab
     retype "$choice"
 done
+click $comment_x $toolbar_y # Tab reaches the comment only while the comment area shows
 xdotool key Tab
 retype 'added by the end-to-end test'
 click $radio_x $radio_a_y
