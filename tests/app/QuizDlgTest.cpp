@@ -8,13 +8,17 @@
 #include "ScriptedModal.h"
 #include "SystemMenu.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -106,6 +110,46 @@ protected:
     void Open(const QString& path) {
         modal.AnswerFileDialog(path);
         Choose(u"ファイル"_s, u"開く"_s);
+    }
+
+    // The keyboard alone: a key pressed where the focus is (the window when nothing has it).
+    static QWidget* Focused() { return QApplication::focusWidget(); }
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}, int times = 1) {
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(Focused() ? Focused() : Window(), key, modifiers);
+    }
+    // Tabs round until the focus is on `control`; false if it never gets there.
+    bool TabTo(const QWidget* control) {
+        for (int i = 0; i < 40 && Focused() != control; ++i)
+            Press(Qt::Key_Tab);
+        return Focused() == control;
+    }
+    // The ids of the controls of `pane` that Tab (or Shift+Tab) goes through from the focused one,
+    // until it comes back there.
+    static std::vector<int> TabRound(const CDialog& pane, Qt::Key key) {
+        std::vector<int> ids;
+        const QWidget* start = Focused();
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(Focused(), key);
+            if (Focused() == start)
+                break;
+            for (int id : kPaneIds)
+                if (pane.GetDlgItem(id) == Focused())
+                    ids.push_back(id);
+        }
+        return ids;
+    }
+    static constexpr int kPaneIds[] = {IDC_NUMBER,        IDC_QUESTION,      IDC_QUESTION_EDIT,
+                                       IDC_CHOICE_EDIT_A, IDC_CHOICE_EDIT_B, IDC_CHOICE_EDIT_C,
+                                       IDC_CHOICE_EDIT_D, IDC_COMMENT,       IDC_ACTION,
+                                       IDC_PREV,          IDC_NEXT,          IDC_MOVE,
+                                       IDC_CHOICE_A,      IDC_CHOICE_B,      IDC_CHOICE_C,
+                                       IDC_CHOICE_D,      IDC_CLEAR};
+    static int CheckedChoice(const CDialog& pane) {
+        for (int i = 0; i < 4; ++i)
+            if (pane.DlgItem<QRadioButton>(IDC_CHOICE_A + i).isChecked())
+                return i;
+        return -1;
     }
 
     ScriptedModal modal;
@@ -486,6 +530,160 @@ TEST_F(MainWindowTest, CloseBoxEndsTheRunAndEmptiesTheList) {
     });
     EXPECT_TRUE(theApp.m_questions.IsEmpty());
     EXPECT_TRUE(modal.messages.empty());
+}
+
+TEST_F(MainWindowTest, AWholeAnswerSessionWithTheKeyboardAlone) {
+    bool done = false;
+    Run([&] {
+        modal.AnswerFileDialog(kSample);
+        Press(Qt::Key_O, Qt::ControlModifier);
+        const CAnswerDlg& pane = dlg->AnswerPane();
+        ASSERT_EQ(Position(pane), std::pair(u"1"_s, u"12"_s));
+        ASSERT_TRUE(TabTo(pane.GetDlgItem(IDC_NUMBER)));
+        // Number, question, ANSWER, PREV, NEXT, Move, then the choices at the checked (A).
+        Press(Qt::Key_Tab, {}, 6);
+        EXPECT_EQ(Focused(), pane.GetDlgItem(IDC_CHOICE_A));
+        Press(Qt::Key_Down, {}, 2);
+        Press(Qt::Key_Space);
+        EXPECT_EQ(Focused(), pane.GetDlgItem(IDC_CHOICE_C));
+        EXPECT_EQ(CheckedChoice(pane), 2);
+        // (B) is right for question 1: (C) first.
+        Press(Qt::Key_Backtab, {}, 4);
+        EXPECT_EQ(Focused(), pane.GetDlgItem(IDC_ACTION));
+        Press(Qt::Key_Return);
+        EXPECT_EQ(modal.MessageTexts(), std::vector<QString>{u"不正解"_s});
+        EXPECT_EQ(Position(pane).first, u"1"_s);
+        Press(Qt::Key_Tab, {}, 4); // back to the choices, at (C)
+        EXPECT_EQ(Focused(), pane.GetDlgItem(IDC_CHOICE_C));
+        Press(Qt::Key_Up);
+        Press(Qt::Key_Backtab, {}, 4);
+        Press(Qt::Key_Return);
+        EXPECT_EQ(Position(pane).first, u"2"_s);
+        EXPECT_EQ(modal.messages.size(), 1u);
+        // (C) is right for question 2: Alt+C from the number field, which keeps the focus.
+        ASSERT_TRUE(TabTo(pane.GetDlgItem(IDC_NUMBER)));
+        Press(Qt::Key_C, Qt::AltModifier);
+        EXPECT_EQ(Focused(), pane.GetDlgItem(IDC_NUMBER));
+        EXPECT_EQ(CheckedChoice(pane), 2);
+        Press(Qt::Key_Tab, {}, 2);
+        Press(Qt::Key_Return);
+        EXPECT_EQ(Position(pane).first, u"3"_s);
+        EXPECT_EQ(modal.messages.size(), 1u);
+        done = true;
+    });
+    EXPECT_TRUE(done);
+}
+
+TEST_F(MainWindowTest, AQuestionWrittenAndSavedWithTheKeyboardAlone) {
+    const QString path = dir.filePath(u"saved.csv"_s);
+    bool done = false;
+    Run([&] {
+        modal.AnswerFileDialog(kSample);
+        Press(Qt::Key_O, Qt::ControlModifier);
+        Press(Qt::Key_2, Qt::ControlModifier);
+        const CEditDlg& pane = dlg->EditPane();
+        ASSERT_TRUE(EditShown());
+        ASSERT_TRUE(TabTo(pane.GetDlgItem(IDC_NUMBER)));
+        // The question and its four choices over question 1's; the hidden comment is passed over.
+        for (const QString& text :
+             {u"It #____ all day."_s, u"rain"_s, u"rains"_s, u"rained"_s, u"has rained"_s}) {
+            Press(Qt::Key_Tab);
+            Press(Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(Focused(), text);
+        }
+        Press(Qt::Key_Tab);
+        EXPECT_EQ(Focused(), pane.GetDlgItem(IDC_ACTION));
+        // NEW, PREV, NEXT, Move, then the correct choice: (D).
+        Press(Qt::Key_Tab, {}, 4);
+        EXPECT_EQ(Focused(), pane.GetDlgItem(IDC_CHOICE_A));
+        Press(Qt::Key_Down, {}, 3);
+        Press(Qt::Key_Backtab, {}, 4);
+        EXPECT_EQ(Focused(), pane.GetDlgItem(IDC_ACTION));
+        Press(Qt::Key_Return);
+        EXPECT_EQ(Position(pane), std::pair(u"13"_s, u"13"_s));
+        modal.AnswerFileDialog(path);
+        Press(Qt::Key_S, Qt::ControlModifier);
+        done = true;
+    });
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(modal.messages.empty());
+    const QuestionVector saved = ReadQuestionText(ReadBytes(path));
+    ASSERT_EQ(saved.size(), std::size_t{kSampleCount + 1});
+    const CQuestion& added = *saved.back();
+    EXPECT_EQ(added.m_strText, "It #____ all day.");
+    EXPECT_EQ(added.m_strChoice[3], "has rained");
+    EXPECT_EQ(added.m_strComment, saved.front()->m_strComment); // question 1's, as shown
+    EXPECT_EQ(added.m_nCorrect, 3);
+}
+
+TEST_F(MainWindowTest, EveryShortcutRunsItsCommand) {
+    const QString path = dir.filePath(u"saved.csv"_s);
+    bool done = false;
+    Run([&] {
+        const std::pair<const char*, QString> keys[] = {
+            {"Ctrl+N", u"新規作成"_s}, {"Ctrl+O", u"開く"_s}, {"Ctrl+S", u"保存"_s},
+            {"Ctrl+Q", u"終了"_s},     {"Ctrl+1", u"解答"_s}, {"Ctrl+2", u"編集"_s},
+            {"Ctrl+3", u"コメント"_s},
+        };
+        for (const auto& [key, item] : keys) {
+            const QString popup = item == u"コメント"_s                      ? u"表示"_s
+                                  : (item == u"解答"_s || item == u"編集"_s) ? u"モード"_s
+                                                                             : u"ファイル"_s;
+            EXPECT_EQ(MenuItem(popup, item)->shortcut(), QKeySequence(QString::fromLatin1(key)))
+                << key;
+        }
+
+        modal.AnswerFileDialog(kSample);
+        Press(Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(theApp.m_questions.GetCount(), std::size_t{kSampleCount});
+        Press(Qt::Key_2, Qt::ControlModifier);
+        EXPECT_TRUE(EditShown());
+        EXPECT_TRUE(Checked(u"モード"_s, u"編集"_s));
+        Press(Qt::Key_1, Qt::ControlModifier);
+        EXPECT_TRUE(AnswerShown());
+        EXPECT_TRUE(Checked(u"モード"_s, u"解答"_s));
+        const int height = dlg->GetWindowRect().height();
+        Press(Qt::Key_3, Qt::ControlModifier);
+        EXPECT_EQ(dlg->GetWindowRect().height(), height + 190);
+        EXPECT_TRUE(Checked(u"表示"_s, u"コメント"_s));
+        modal.AnswerFileDialog(path);
+        Press(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(ReadBytes(path), WriteQuestionText(theApp.m_questions));
+        Press(Qt::Key_N, Qt::ControlModifier);
+        EXPECT_TRUE(theApp.m_questions.IsEmpty());
+        ASSERT_EQ(modal.fileDialogs.size(), 2u);
+        EXPECT_EQ(modal.fileDialogs[1].mode, FileDialogRequest::Mode::Save);
+        Press(Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_FALSE(Window() && Window()->isVisible());
+        done = true;
+    });
+    EXPECT_TRUE(done);
+}
+
+TEST_F(MainWindowTest, TabPassesOverTheCommentWhileItsAreaIsHidden) {
+    bool done = false;
+    Run([&] {
+        Press(Qt::Key_2, Qt::ControlModifier);
+        const CEditDlg& pane = dlg->EditPane();
+        ASSERT_TRUE(TabTo(pane.GetDlgItem(IDC_NUMBER)));
+        const std::vector<int> hidden = {IDC_QUESTION_EDIT, IDC_CHOICE_EDIT_A, IDC_CHOICE_EDIT_B,
+                                         IDC_CHOICE_EDIT_C, IDC_CHOICE_EDIT_D, IDC_ACTION,
+                                         IDC_PREV,          IDC_NEXT,          IDC_MOVE,
+                                         IDC_CHOICE_A,      IDC_CLEAR};
+        EXPECT_EQ(TabRound(pane, Qt::Key_Tab), hidden);
+        EXPECT_EQ(TabRound(pane, Qt::Key_Backtab), std::vector(hidden.rbegin(), hidden.rend()));
+
+        Press(Qt::Key_3, Qt::ControlModifier);
+        std::vector<int> shown = hidden;
+        shown.insert(shown.begin() + 5, IDC_COMMENT);
+        EXPECT_EQ(TabRound(pane, Qt::Key_Tab), shown);
+        EXPECT_EQ(TabRound(pane, Qt::Key_Backtab), std::vector(shown.rbegin(), shown.rend()));
+
+        Press(Qt::Key_3, Qt::ControlModifier);
+        EXPECT_EQ(TabRound(pane, Qt::Key_Tab), hidden);
+        done = true;
+    });
+    EXPECT_TRUE(done);
 }
 
 // The window works on the list it is given: opening, adding and its end touch that list alone.
