@@ -8,6 +8,7 @@
 #include "ScriptedModal.h"
 #include "SystemMenu.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -681,6 +682,99 @@ TEST_F(MainWindowTest, TabPassesOverTheCommentWhileItsAreaIsHidden) {
 
         Press(Qt::Key_3, Qt::ControlModifier);
         EXPECT_EQ(TabRound(pane, Qt::Key_Tab), hidden);
+        done = true;
+    });
+    EXPECT_TRUE(done);
+}
+
+// What a screen reader finds in the window, walked as it walks it: every control a user can reach
+// with its role and a name, in both modes.
+QAccessible::Role RoleOf(const QWidget* widget) {
+    if (qobject_cast<const QRadioButton*>(widget))
+        return QAccessible::RadioButton;
+    if (qobject_cast<const QAbstractButton*>(widget))
+        return QAccessible::Button;
+    return QAccessible::EditableText; // the rest a user reaches are text boxes
+}
+
+QStringList Sorted(QStringList list) {
+    list.sort();
+    return list;
+}
+
+void ExpectReachableControlsNamed(QAccessibleInterface* node, QStringList& names) {
+    for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* child = node->child(i);
+        ASSERT_TRUE(child);
+        auto* widget = qobject_cast<QWidget*>(child->object());
+        if (widget && widget->isVisible() && !widget->visibleRegion().isEmpty() &&
+            (widget->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton*>(widget))) {
+            const QString name = child->text(QAccessible::Name);
+            EXPECT_FALSE(name.isEmpty()) << widget->metaObject()->className();
+            EXPECT_EQ(child->role(), RoleOf(widget)) << name.toStdString();
+            names << name;
+        }
+        if (child->role() == QAccessible::MenuItem) {
+            EXPECT_FALSE(child->text(QAccessible::Name).isEmpty());
+        }
+        ExpectReachableControlsNamed(child, names);
+    }
+}
+
+TEST_F(MainWindowTest, AScreenReaderFindsEveryControlNamedInBothModes) {
+    bool done = false;
+    Run([&] {
+        Open(kSample);
+        auto walk = [&] {
+            QStringList names;
+            ExpectReachableControlsNamed(QAccessible::queryAccessibleInterface(Window()), names);
+            names.sort(); // the tree's order is the window system's
+            return names;
+        };
+        const QStringList toolbar = {u"新規作成"_s, u"開く"_s, u"保存"_s,
+                                     u"解答"_s,     u"編集"_s, u"コメント"_s};
+        const QStringList answerMode =
+            toolbar + QStringList{u"問題番号"_s,  u"問題文"_s,  u"ANSWER"_s, u"<< PREV"_s,
+                                  u"NEXT >>"_s,   u"Move"_s,    u"(A) go"_s, u"(B) goes"_s,
+                                  u"(C) going"_s, u"(D) gone"_s};
+        EXPECT_EQ(walk(), Sorted(answerMode));
+        const CAnswerDlg& answer = dlg->AnswerPane();
+        auto description = [](const CDialog& pane) {
+            return QAccessible::queryAccessibleInterface(pane.GetDlgItem(IDC_NUMBER))
+                ->text(QAccessible::Description);
+        };
+        EXPECT_EQ(description(answer), u"1 / 12"_s);
+        // The choices' names follow the question shown.
+        QTest::mouseClick(answer.GetDlgItem(IDC_NEXT), Qt::LeftButton);
+        EXPECT_EQ(description(answer), u"2 / 12"_s);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(answer.GetDlgItem(IDC_CHOICE_C))
+                      ->text(QAccessible::Name),
+                  u"(C) rains"_s);
+
+        // Shown, the comment area holds the comment box; the groups hold what they frame.
+        Press(Qt::Key_3, Qt::ControlModifier);
+        Press(Qt::Key_2, Qt::ControlModifier);
+        const QStringList editMode =
+            toolbar +
+            QStringList{u"問題番号"_s,   u"問題文"_s,     u"選択肢 (A)"_s, u"選択肢 (B)"_s,
+                        u"選択肢 (C)"_s, u"選択肢 (D)"_s, u"解説"_s,       u"NEW"_s,
+                        u"<< PREV"_s,    u"NEXT >>"_s,    u"Move"_s,       u"(A)"_s,
+                        u"(B)"_s,        u"(C)"_s,        u"(D)"_s,        u"Clear"_s};
+        EXPECT_EQ(walk(), Sorted(editMode));
+        const CEditDlg& edit = dlg->EditPane();
+        EXPECT_EQ(description(edit), u"1 / 12"_s);
+        auto group = [](const CDialog& pane, int id) {
+            return QAccessible::queryAccessibleInterface(pane.GetDlgItem(id))
+                ->parent()
+                ->text(QAccessible::Name);
+        };
+        for (int id : {IDC_CHOICE_A, IDC_CHOICE_D, IDC_CHOICE_EDIT_B})
+            EXPECT_EQ(group(edit, id), u"Answer"_s) << id;
+        EXPECT_EQ(group(edit, IDC_QUESTION_EDIT), u"Question:"_s);
+        EXPECT_EQ(group(edit, IDC_COMMENT), u"Comment:"_s);
+        EXPECT_EQ(group(answer, IDC_QUESTION), u"Question:"_s);
+        EXPECT_EQ(group(answer, IDC_CHOICE_TEXT_A), u"Answer"_s);
+        EXPECT_EQ(group(answer, IDC_COMMENT), u"Comment:"_s);
         done = true;
     });
     EXPECT_TRUE(done);
