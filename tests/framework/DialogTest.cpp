@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -696,6 +697,47 @@ TEST(RealFileDialog, TakesTheRequestsSettings) {
         EXPECT_TRUE(checked);
         EXPECT_EQ(chosen, open ? existing : folder.filePath(u"new.csv"_s));
     }
+}
+
+// Qt's file dialog writes no settings file of the user's, and opens in the folder of the file
+// chosen last in this run.
+TEST(RealFileDialog, KeepsNoSettingsAndOpensWhereTheLastFileWas) {
+    QTemporaryDir config, folder;
+    // The user's configuration folder, as the dialog would find it when nothing else had looked.
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QSettings::setPath(QSettings::defaultFormat(), QSettings::UserScope, config.path());
+    const QString chosen = folder.filePath(u"questions.csv"_s);
+    QFile(chosen).open(QIODevice::WriteOnly);
+
+    std::vector<QString> openedIn;
+    const std::optional<QString> answers[] = {chosen, std::nullopt, std::nullopt};
+    for (const std::optional<QString>& answer : answers) {
+        QTimer chooser;
+        bool looked = false;
+        QObject::connect(&chooser, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (!looked)
+                openedIn.push_back(dialog->directory().absolutePath());
+            looked = true;
+            if (!answer) {
+                dialog->reject();
+                return;
+            }
+            dialog->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(*answer);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        chooser.start(10);
+        const std::optional<QString> result = GetModalServices().ChooseFile(
+            nullptr, {FileDialogRequest::Mode::Open, u"ファイルを選択"_s, {u"CSV(*.csv)"_s}});
+        EXPECT_EQ(result, answer);
+    }
+    ASSERT_EQ(openedIn.size(), 3u);
+    EXPECT_EQ(openedIn[1], folder.path());
+    EXPECT_EQ(openedIn[2], folder.path());
+    EXPECT_EQ(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
 }
 
 } // namespace
