@@ -9,9 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # xvfb (with xauth for xvfb-run) and xdotool run the end-to-end test: the real program on an X
-# server of its own.
+# server of its own. qt6-translations-l10n gives Qt's own texts (the file dialog's) in Japanese.
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev fonts-noto-cjk xvfb xauth xdotool)
+    qt6-base-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth xdotool)
 
 install_missing() {
     local missing=()

@@ -3,6 +3,7 @@
 #include "GuiTest.h"
 #include "LoadResource.h"
 #include "Menu.h"
+#include "QtTranslations.h"
 #include "QuestionFile.h"
 #include "QuizApp.h"
 #include "ScriptedModal.h"
@@ -12,17 +13,22 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -809,6 +815,51 @@ TEST(MainWindow, WorksOnTheListItIsGiven) {
     EXPECT_TRUE(ran);
     EXPECT_TRUE(questions.IsEmpty());
     EXPECT_TRUE(modal.messages.empty());
+}
+
+// Qt's file dialog speaks Japanese: its buttons, labels and the question before it replaces a
+// file. The program's own title stays as it is.
+TEST(QtTranslations, TheFileDialogIsJapanese) {
+    LoadQtTranslations(*qApp);
+    QTemporaryDir folder;
+    const QString existing = folder.filePath(u"questions.csv"_s);
+    QFile(existing).open(QIODevice::WriteOnly);
+    QString title, question;
+    QStringList buttons, labels;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            question = box->text();
+            for (QAbstractButton* button : box->buttons())
+                buttons << button->text();
+            box->button(QMessageBox::No)->click();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            if (!title.isEmpty()) {
+                dialog->reject(); // after the question
+                return;
+            }
+            title = dialog->windowTitle();
+            for (QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons())
+                buttons << button->text();
+            for (const QLabel* label : dialog->findChildren<QLabel*>())
+                labels << label->text();
+            dialog->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(existing);
+            // Outside this tick: the question runs a loop of its own, where the timer must tick.
+            QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
+        }
+    });
+    user.start(10);
+    const std::optional<QString> chosen = GetModalServices().ChooseFile(
+        nullptr, {FileDialogRequest::Mode::Save, u"ファイルを選択"_s, {u"CSV(*.csv)"_s}});
+    user.stop();
+    QCoreApplication::removeTranslator(qApp->findChild<QTranslator*>());
+    EXPECT_EQ(chosen, std::nullopt);
+    EXPECT_EQ(title, u"ファイルを選択"_s);
+    EXPECT_EQ(buttons,
+              (QStringList{u"保存(&S)"_s, u"キャンセル"_s, u"はい(&Y)"_s, u"いいえ(&N)"_s}));
+    EXPECT_TRUE(labels.contains(u"ファイル名(&N):"_s)) << labels.join(u", "_s).toStdString();
+    EXPECT_EQ(question, u"questions.csv は既に存在します。\n置き換えますか?"_s);
 }
 
 TEST(IconOrigin, CentresWithTruncationTowardZero) {
