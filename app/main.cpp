@@ -1,3 +1,4 @@
+#include "QtTranslations.h"
 #include "QuizApp.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 // boxes are captioned with the program's name, which Qt takes from the executable's.
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    LoadQtTranslations(application);
     theApp.InitInstance();
     return 0;
 }

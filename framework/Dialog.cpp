@@ -20,8 +20,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTextEdit>
 #include <QWindow>
+
+#include <utility>
 
 namespace {
 
@@ -67,20 +70,66 @@ QWidget* BuildPushButton(const ControlTemplate& item, QWidget* parent) {
     return button;
 }
 
-// Exclusive within its WS_GROUP group, not among all radio buttons of the window.
+// A radio group whose first button has WS_TABSTOP is one tab stop.
+const char* const kOneTabStop = "oneTabStop";
+
+QButtonGroup* TabStopGroup(QObject* control) {
+    auto* button = qobject_cast<QRadioButton*>(control);
+    QButtonGroup* group = button ? button->group() : nullptr;
+    return group && group->property(kOneTabStop).toBool() ? group : nullptr;
+}
+
+// Where Tab stops in such a group: at the focused button while the focus is inside, so that Tab
+// leaves the group from there; else at the checked one, or the first when none is.
+void UpdateTabStop(QButtonGroup& group) {
+    const QList<QAbstractButton*> buttons = group.buttons();
+    QAbstractButton* stop = group.checkedButton() ? group.checkedButton() : buttons.front();
+    if (auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        focused && focused->group() == &group)
+        stop = focused;
+    for (QAbstractButton* button : buttons)
+        button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+// Exclusive within its WS_GROUP group, not among all radio buttons of the window: a button in a
+// QButtonGroup follows the group. Auto-exclusive lets the arrow keys move the choice inside the
+// group, and makes the button a radio button to a screen reader.
 QWidget* BuildRadioButton(const ControlTemplate& item, QWidget* parent, QButtonGroup*& group) {
     auto* button = new QRadioButton(QString::fromUtf8(item.text), parent);
-    button->setAutoExclusive(false);
-    if (!group)
+    button->setAutoExclusive(true);
+    if (!group) {
         group = new QButtonGroup(button);
+        if (item.style & WS_TABSTOP) {
+            group->setProperty(kOneTabStop, true);
+            QObject::connect(group, &QButtonGroup::buttonToggled, group,
+                             [group] { UpdateTabStop(*group); });
+        }
+    }
     group->addButton(button);
     return button;
 }
 
 QWidget* BuildGroupBox(const ControlTemplate& item, QWidget* parent) {
-    auto* box = new QGroupBox(QString::fromUtf8(item.text), parent);
-    box->lower(); // a frame behind the controls it surrounds, never above them
-    return box;
+    return new QGroupBox(QString::fromUtf8(item.text), parent);
+}
+
+// What a screen reader calls the control: the template's name for it, else its text (Qt's
+// default), a radio button's without the blanks and the colon that set it beside its choice.
+void NameControl(const ControlTemplate& item, QWidget* widget) {
+    if (item.name) {
+        widget->setAccessibleName(QString::fromUtf8(item.name));
+    } else if (item.kind == ControlKind::AutoRadioButton) {
+        QString name = QString::fromUtf8(item.text).trimmed();
+        if (name.endsWith(u'：') || name.endsWith(u':'))
+            name.chop(1);
+        widget->setAccessibleName(name);
+    }
+}
+
+// Whether `box` (a group box) frames `item`, in dialog units.
+bool Frames(const ControlTemplate& box, const ControlTemplate& item) {
+    return box.x <= item.x && box.y <= item.y && item.x + item.cx <= box.x + box.cx &&
+           item.y + item.cy <= box.y + box.cy;
 }
 
 QWidget* BuildStatic(const ControlTemplate& item, QWidget* parent) {
@@ -93,6 +142,20 @@ QWidget* BuildStatic(const ControlTemplate& item, QWidget* parent) {
         label->setText(text);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
+}
+
+// Where the control goes in the client area, in pixels.
+QRect ControlRect(const ControlTemplate& item, const DialogFont& font, const QWidget& widget) {
+    QRect rect = MapDialogRect(font, item.x, item.y, item.cx, item.cy);
+    // The drawn font's line is taller than the template's; a static text gets the whole line,
+    // centred where the template puts it, so that no stroke of its text is cut off.
+    if (const int grow = widget.fontMetrics().height() - rect.height();
+        item.kind == ControlKind::Static && !(item.style & SS_ICON) && grow > 0)
+        rect.adjust(0, -grow / 2, 0, grow - grow / 2);
+    // An icon keeps its own size, centred on its template place.
+    if (item.style & SS_ICON)
+        rect = {rect.topLeft() + IconOrigin(rect.size(), kIconSize), kIconSize};
+    return rect;
 }
 
 } // namespace
@@ -115,6 +178,10 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FocusOut) {
+            if (QButtonGroup* group = TabStopGroup(watched)) {
+                UpdateTabStop(*group);
+                return Base::eventFilter(watched, event);
+            }
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
             // A menu opening or a box of our own coming up is not the user leaving the control.
             const bool left =
@@ -124,6 +191,25 @@ protected:
                 m_dialog.NotifyKillFocus(static_cast<QWidget*>(watched));
         }
         return Base::eventFilter(watched, event);
+    }
+
+    // Tab and Shift+Tab pass over the controls that lie outside the window, as the comment area
+    // does while the window is shortened: nobody could see where the focus went.
+    bool focusNextPrevChild(bool next) override {
+        if (!this->isWindow())
+            return Base::focusNextPrevChild(next);
+        std::vector<std::pair<QWidget*, Qt::FocusPolicy>> outside;
+        for (QWidget* widget : this->template findChildren<QWidget*>()) {
+            if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(this) &&
+                widget->visibleRegion().isEmpty()) {
+                outside.emplace_back(widget, widget->focusPolicy());
+                widget->setFocusPolicy(Qt::ClickFocus);
+            }
+        }
+        const bool moved = Base::focusNextPrevChild(next);
+        for (const auto& [widget, policy] : outside)
+            widget->setFocusPolicy(policy);
+        return moved;
     }
 
     CDialog& m_dialog;
@@ -348,56 +434,84 @@ void CDialog::BuildWindow(CDialog* owner) {
                 std::make_unique<CSystemMenu>(window, [this](unsigned id) { OnSysCommand(id, 0); });
     }
 
+    // Group boxes first: a control drawn inside one is made its child, so that it belongs to the
+    // group (for a screen reader too) and lies above the frame.
+    const std::span<const ControlTemplate> controls = m_template->controls;
+    std::vector<QWidget*> widgets(controls.size());
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (controls[i].kind != ControlKind::GroupBox)
+            continue;
+        QButtonGroup* none = nullptr;
+        widgets[i] = BuildControl(controls[i], m_client, none);
+        widgets[i]->setGeometry(ControlRect(controls[i], font, *widgets[i]));
+    }
     QButtonGroup* radioGroup = nullptr;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (widgets[i])
+            continue;
+        QWidget* parent = m_client;
+        for (std::size_t box = 0; box < controls.size(); ++box)
+            if (controls[box].kind == ControlKind::GroupBox && Frames(controls[box], controls[i]))
+                parent = widgets[box];
+        widgets[i] = BuildControl(controls[i], parent, radioGroup);
+        QRect rect = ControlRect(controls[i], font, *widgets[i]);
+        if (parent != m_client)
+            rect.translate(-parent->pos());
+        widgets[i]->setGeometry(rect);
+    }
+
+    // Tab order is template order; a radio group that is one tab stop takes its place whole.
     QWidget* previousTabStop = nullptr;
-    for (const ControlTemplate& item : m_template->controls) {
-        QWidget* widget = BuildControl(item, radioGroup);
-        QRect rect = MapDialogRect(font, item.x, item.y, item.cx, item.cy);
-        // The drawn font's line is taller than the template's; a static text gets the whole line,
-        // centred where the template puts it, so that no stroke of its text is cut off.
-        if (const int grow = widget->fontMetrics().height() - rect.height();
-            item.kind == ControlKind::Static && !(item.style & SS_ICON) && grow > 0)
-            rect.adjust(0, -grow / 2, 0, grow - grow / 2);
-        // An icon keeps its own size, centred on its template place.
-        if (item.style & SS_ICON)
-            rect = {rect.topLeft() + IconOrigin(rect.size(), kIconSize), kIconSize};
-        widget->setGeometry(rect);
-        m_controls.push_back({&item, widget});
-        if (item.style & WS_TABSTOP) {
-            if (previousTabStop)
-                QWidget::setTabOrder(previousTabStop, widget);
-            previousTabStop = widget;
-        }
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        m_controls.push_back({&controls[i], widgets[i]});
+        QButtonGroup* group = TabStopGroup(widgets[i]);
+        if (!(controls[i].style & WS_TABSTOP) && !group)
+            continue;
+        if (previousTabStop)
+            QWidget::setTabOrder(previousTabStop, widgets[i]);
+        previousTabStop = widgets[i];
+        if (group)
+            UpdateTabStop(*group);
+    }
+
+    for (const AcceleratorTemplate& key : m_template->accelerators) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromUtf8(key.key)), m_window);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        auto* button = &DlgItem<QAbstractButton>(key.id);
+        QObject::connect(shortcut, &QShortcut::activated, button, [button] { button->click(); });
     }
 }
 
-QWidget* CDialog::BuildControl(const ControlTemplate& item, QButtonGroup*& radioGroup) {
+QWidget* CDialog::BuildControl(const ControlTemplate& item, QWidget* parent,
+                               QButtonGroup*& radioGroup) {
     if (item.style & WS_GROUP)
         radioGroup = nullptr;
     QWidget* widget = nullptr;
     switch (item.kind) {
     case ControlKind::Edit:
-        widget = BuildEdit(item, m_client);
+        widget = BuildEdit(item, parent);
         break;
     case ControlKind::RichEdit:
-        widget = BuildRichEdit(item, m_client);
+        widget = BuildRichEdit(item, parent);
         break;
     case ControlKind::PushButton:
-        widget = BuildPushButton(item, m_client);
+        widget = BuildPushButton(item, parent);
         break;
     case ControlKind::AutoRadioButton:
-        widget = BuildRadioButton(item, m_client, radioGroup);
+        widget = BuildRadioButton(item, parent, radioGroup);
         break;
     case ControlKind::GroupBox:
-        widget = BuildGroupBox(item, m_client);
+        widget = BuildGroupBox(item, parent);
         break;
     case ControlKind::Static:
-        widget = BuildStatic(item, m_client);
+        widget = BuildStatic(item, parent);
         break;
     }
+    NameControl(item, widget);
     // What ties a control to its dialog: edits tell it when they lose the focus, buttons when
     // they are clicked.
-    if (item.kind == ControlKind::Edit || item.kind == ControlKind::RichEdit)
+    if (item.kind == ControlKind::Edit || item.kind == ControlKind::RichEdit ||
+        TabStopGroup(widget))
         widget->installEventFilter(m_window);
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
         QObject::connect(button, &QAbstractButton::clicked, button,

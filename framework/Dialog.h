@@ -30,10 +30,15 @@ inline constexpr ZOrder wndTop = ZOrder::Top;
 // A child template (WS_CHILD) gives a pane inside its parent's client area; any other template
 // gives a top-level window (a QDialog), with its menu bar when the template names a menu.
 //
-// Keyboard, as in a dialog: Tab goes through the WS_TABSTOP controls in template order; Enter
-// presses the focused push button, else the BS_DEFPUSHBUTTON one (multi-line edits keep their
-// Enter: they all have ES_WANTRETURN); Esc in a pane does nothing, in a top-level window it is
-// IDCANCEL, as is its close box.
+// Keyboard, as in a dialog: Tab goes through the WS_TABSTOP controls in template order, passing
+// over those that lie outside the window; a radio group whose first button has WS_TABSTOP is one
+// stop, and the arrow keys move the choice inside it; Enter presses the focused push button, else
+// the BS_DEFPUSHBUTTON one (multi-line edits keep their Enter: they all have ES_WANTRETURN); Esc in
+// a pane does nothing, in a top-level window it is IDCANCEL, as is its close box. The template's
+// accelerators click their controls from anywhere in the dialog.
+//
+// A screen reader finds every control with a role and a name (the template's, or its text), and
+// the controls that a group box frames inside the group.
 class CDialog {
 public:
     // With no parent, the dialog belongs to the application's main window (AfxSetMainWnd).
@@ -122,7 +127,8 @@ private:
     CDialog* OwnerFor(CDialog* parent) const;
     [[noreturn]] void NoDlgItem(int id, const char* kind) const;
     void BuildWindow(CDialog* owner);
-    QWidget* BuildControl(const ControlTemplate& item, class QButtonGroup*& radioGroup);
+    QWidget* BuildControl(const ControlTemplate& item, QWidget* parent,
+                          class QButtonGroup*& radioGroup);
     void Notify(Event event, int id);
     void NotifyKillFocus(QWidget* control);
     bool HandleKey(QKeyEvent* event);

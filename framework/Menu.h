@@ -2,8 +2,11 @@
 
 #include "Template.h"
 
+#include <QString>
+
 #include <functional>
 
+class QAction;
 class QMenuBar;
 class QWidget;
 
@@ -24,9 +27,13 @@ public:
 
     // The item with command `id` (MF_BYCOMMAND) gets or loses its check mark.
     void CheckMenuItem(int id, unsigned flags);
+    // The text of the item with command `id`, or an empty text.
+    QString GetMenuString(int id) const;
 
     QMenuBar* MenuBar() const { return m_bar; }
 
 private:
+    QAction* Item(int id) const;
+
     QMenuBar* m_bar; // owned by the window
 };

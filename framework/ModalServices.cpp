@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QSettings>
 
 class ModalServices::Showing {
 public:
@@ -41,9 +43,17 @@ class QtModalServices final : public ModalServices {
 
     std::optional<QString> ShowFileDialog(QWidget* owner,
                                           const FileDialogRequest& request) override {
+        // Qt's dialog keeps its history and last folder in a settings file of the user's
+        // (QtProject.conf). This program keeps no settings: the user's settings are looked for in
+        // a folder that cannot exist, so the dialog reads none and writes none.
+        QSettings::setPath(QSettings::defaultFormat(), QSettings::UserScope,
+                           QStringLiteral("/dev/null"));
         // Qt's own dialog, so that it behaves the same on every desktop.
         QFileDialog dialog(owner, request.title);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
+        // Where the last file was chosen, in this run.
+        if (!m_folder.isEmpty())
+            dialog.setDirectory(m_folder);
         dialog.setNameFilters(request.filters);
         if (!request.filters.isEmpty())
             dialog.selectNameFilter(request.filters.front());
@@ -52,12 +62,16 @@ class QtModalServices final : public ModalServices {
         dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
-        return dialog.selectedFiles().front();
+        const QString chosen = dialog.selectedFiles().front();
+        m_folder = QFileInfo(chosen).absolutePath();
+        return chosen;
     }
 
     int ShowDialog(CDialog& dialog) override {
         return static_cast<QDialog*>(dialog.GetSafeHwnd())->exec();
     }
+
+    QString m_folder; // of the file chosen last
 };
 
 QtModalServices g_qtServices;

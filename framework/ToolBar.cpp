@@ -2,6 +2,7 @@
 
 #include "Dialog.h"
 #include "LoadResource.h"
+#include "Menu.h"
 #include "Template.h"
 
 #include <QPainter>
@@ -63,6 +64,9 @@ public:
                 button->setIconSize(imageSize);
                 button->setFocusPolicy(Qt::NoFocus); // a bar's buttons never take the focus
                 button->setProperty("command", id);
+                // A screen reader says the command's name, as its menu item has it.
+                if (const CMenu* menu = m_dialog.GetMenu())
+                    button->setAccessibleName(menu->GetMenuString(id));
                 QObject::connect(button, &QToolButton::clicked, button,
                                  [&dialog = m_dialog, id] { dialog.SendCommand(id); });
                 button->show();

@@ -30,6 +30,10 @@ void CQuestionPane::ShowQuestion(unsigned index) {
     }
     SetTexts(question);
     ShowTexts(question);
+    // What a screen reader adds to the number field's name: where the question stands in the list.
+    DlgItem<QWidget>(IDC_NUMBER)
+        .setAccessibleDescription(
+            QStringLiteral("%1 / %2").arg(m_nNumber).arg(QString::fromStdString(m_strTotal)));
 }
 
 void CQuestionPane::ShowTexts(const CQuestion*) {

@@ -4,10 +4,12 @@
 #include "Markup.h"
 #include "ModalServices.h"
 #include "RichEdit.h"
+#include "Text.h"
 
 #include <QTextEdit>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -57,6 +59,7 @@ bool CAnswerDlg::OnMessage(Event event, int id) {
 
 // The question box shows a blank before the text, markers and all, and then renders them.
 void CAnswerDlg::ShowTexts(const CQuestion* question) {
+    NameChoices();
     m_strQuestion = DisplayText(m_strQuestion);
     if (!question) {
         UpdateData(false);
@@ -69,6 +72,17 @@ void CAnswerDlg::ShowTexts(const CQuestion* question) {
     const RenderedMarkup rendered = RenderMarkup(m_strQuestion);
     const std::array<ByteRange, 4> ranges = ByteRanges(rendered);
     SetUnderlinedText(box, rendered.text, std::span(ranges.data(), rendered.rangeCount));
+}
+
+void CAnswerDlg::NameChoices() {
+    const std::pair<int, const std::string*> choices[] = {{IDC_CHOICE_A, &m_strChoiceA},
+                                                          {IDC_CHOICE_B, &m_strChoiceB},
+                                                          {IDC_CHOICE_C, &m_strChoiceC},
+                                                          {IDC_CHOICE_D, &m_strChoiceD}};
+    char16_t letter = u'A';
+    for (const auto& [button, text] : choices)
+        DlgItem<QWidget>(button).setAccessibleName(
+            (QStringLiteral("(%1) ").arg(QChar(letter++)) + QStringFromBytes(*text)).trimmed());
 }
 
 void CAnswerDlg::OnAnswer() {

@@ -19,4 +19,6 @@ protected:
 
 private:
     void OnAnswer();
+    // Each choice button's name for a screen reader: "(A)" and the choice beside it.
+    void NameChoices();
 };

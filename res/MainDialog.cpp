@@ -5,18 +5,19 @@ extern const DialogTemplate kQuizDialog;
 
 namespace {
 
+// The keys of the modes and the comment area are none that a text box uses.
 constexpr MenuItemTemplate kFileItems[] = {
-    {"新規作成", ID_FILE_CREATE},
-    {"開く", ID_FILE_OPEN},
-    {"保存", ID_FILE_SAVE},
-    {"終了", ID_FILE_QUIT},
+    {"新規作成", ID_FILE_CREATE, {}, "Ctrl+N"},
+    {"開く", ID_FILE_OPEN, {}, "Ctrl+O"},
+    {"保存", ID_FILE_SAVE, {}, "Ctrl+S"},
+    {"終了", ID_FILE_QUIT, {}, "Ctrl+Q"},
 };
 constexpr MenuItemTemplate kModeItems[] = {
-    {"解答", ID_MODE_ANSWER},
-    {"編集", ID_MODE_EDIT},
+    {"解答", ID_MODE_ANSWER, {}, "Ctrl+1"},
+    {"編集", ID_MODE_EDIT, {}, "Ctrl+2"},
 };
 constexpr MenuItemTemplate kViewItems[] = {
-    {"コメント", ID_VIEW_COMMENT},
+    {"コメント", ID_VIEW_COMMENT, {}, "Ctrl+3"},
 };
 constexpr MenuItemTemplate kPopups[] = {
     {"ファイル", 0, kFileItems},

@@ -14,8 +14,10 @@ inline constexpr std::uint32_t WS_VISIBLE = 1u << 2;
 inline constexpr std::uint32_t WS_CAPTION = 1u << 3;
 inline constexpr std::uint32_t WS_BORDER = 1u << 4;
 inline constexpr std::uint32_t WS_VSCROLL = 1u << 5;
-inline constexpr std::uint32_t WS_TABSTOP = 1u << 6; // Tab stops here
-inline constexpr std::uint32_t WS_GROUP = 1u << 7;   // begins a group (and ends the one before)
+// Tab stops here. On the first button of a radio group: the group is one stop, at its checked
+// button (the first when none is).
+inline constexpr std::uint32_t WS_TABSTOP = 1u << 6;
+inline constexpr std::uint32_t WS_GROUP = 1u << 7; // begins a group (and ends the one before)
 // Dialog styles.
 inline constexpr std::uint32_t DS_SETFONT = 1u << 8;
 inline constexpr std::uint32_t DS_FIXEDSYS = 1u << 9;
@@ -52,6 +54,8 @@ struct ControlTemplate {
     int x, y, cx, cy;
     std::uint32_t style;
     std::uint32_t exStyle = 0;
+    // What a screen reader calls the control, where its text does not say it (an edit has none).
+    const char* name = nullptr;
 };
 
 // A menu bar: popups of command items. An item with no items of its own is a command.
@@ -59,11 +63,18 @@ struct MenuItemTemplate {
     const char* text;
     int id;
     std::span<const MenuItemTemplate> items = {};
+    const char* shortcut = nullptr; // a key that gives the command from anywhere in the window
 };
 
 struct MenuTemplate {
     int id;
     std::span<const MenuItemTemplate> popups;
+};
+
+// A key that clicks control `id` from anywhere in the dialog, leaving the focus where it is.
+struct AcceleratorTemplate {
+    const char* key; // "Alt+A"
+    int id;
 };
 
 struct DialogTemplate {
@@ -75,6 +86,7 @@ struct DialogTemplate {
     int fontPointSize;
     std::span<const ControlTemplate> controls; // template order, which is also the tab order
     const MenuTemplate* menu = nullptr;
+    std::span<const AcceleratorTemplate> accelerators = {};
 };
 
 // The program's dialog template with this id, or null.

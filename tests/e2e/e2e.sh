@@ -12,6 +12,10 @@ trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 # shellcheck source=drive.sh
 source "$(dirname "$0")/drive.sh"
 
+# The program keeps no settings: nothing may come into the user's configuration folder.
+export XDG_CONFIG_HOME=$work/config
+mkdir "$XDG_CONFIG_HOME"
+
 start_morva "$morva" "$sample"
 
 click $open_x $toolbar_y
@@ -38,6 +42,7 @@ for choice in has\ been was is being; do
     xdotool key Tab
     retype "$choice"
 done
+click $comment_x $toolbar_y # Tab reaches the comment only while the comment area shows
 xdotool key Tab
 retype 'added by the end-to-end test'
 click $radio_x $radio_a_y
@@ -62,4 +67,5 @@ xdotool key c
 for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 ! kill -0 "$pid" 2>/dev/null || fail "still running after Close"
 wait "$pid" || fail "exit status $?"
+[ -z "$(ls -A "$XDG_CONFIG_HOME")" ] || fail "settings written: $(ls -A "$XDG_CONFIG_HOME")"
 echo "e2e: passed"

@@ -59,11 +59,12 @@ TEST_F(EditPaneTest, IsTemplate138) {
         EXPECT_EQ(button.top(), edit.top()) << i;
         EXPECT_EQ(button.right() + 1, edit.left()) << i;
     }
-    // Tab goes round the fields and buttons in template order, past the radio buttons.
+    // Tab goes round the fields and buttons in template order; the correct-choice buttons are one
+    // stop, at the checked (A).
     Item(IDC_NUMBER)->setFocus();
     for (int id : {IDC_QUESTION_EDIT, IDC_CHOICE_EDIT_A, IDC_CHOICE_EDIT_B, IDC_CHOICE_EDIT_C,
                    IDC_CHOICE_EDIT_D, IDC_COMMENT, IDC_ACTION, IDC_PREV, IDC_NEXT, IDC_MOVE,
-                   IDC_CLEAR, IDC_NUMBER}) {
+                   IDC_CHOICE_A, IDC_CLEAR, IDC_NUMBER}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), Item(id)) << "after Tab, control " << id;
     }

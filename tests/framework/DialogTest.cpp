@@ -4,6 +4,7 @@
 #include "Menu.h"
 #include "ScriptedModal.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +19,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -337,6 +339,161 @@ TEST_F(PaneTest, SetWindowPosShowsAndHidesInPlace) {
     EXPECT_EQ(pane.GetSafeHwnd()->geometry(), QRect(10, 30, 300, 349));
 }
 
+// A pane for the keyboard and the screen reader: radio groups that are one tab stop each (the
+// first framed by a group box), accelerators, and an edit below the test window's bottom edge.
+enum : int { IDC_TOP = 300, IDC_BOX, IDC_RED, IDC_GREEN, IDC_BLUE, IDC_YES, IDC_NO, IDC_LOW };
+constexpr ControlTemplate kKeysControls[] = {
+    {ControlKind::Edit, IDC_TOP, "", 10, 10, 50, 12, WS_BORDER | WS_TABSTOP, 0, "top field"},
+    {ControlKind::GroupBox, IDC_BOX, "Colour", 5, 25, 150, 60, 0},
+    {ControlKind::AutoRadioButton, IDC_RED, " (A)：", 10, 35, 40, 12, WS_GROUP | WS_TABSTOP},
+    {ControlKind::AutoRadioButton, IDC_GREEN, "green", 10, 50, 40, 12, 0},
+    {ControlKind::AutoRadioButton, IDC_BLUE, "blue", 10, 65, 40, 12, 0},
+    {ControlKind::AutoRadioButton, IDC_YES, "yes", 10, 100, 40, 12, WS_GROUP | WS_TABSTOP},
+    {ControlKind::AutoRadioButton, IDC_NO, "no", 10, 115, 40, 12, 0},
+    {ControlKind::Edit, IDC_LOW, "", 10, 385, 50, 12, WS_BORDER | WS_TABSTOP, 0, "low field"},
+};
+constexpr AcceleratorTemplate kKeysAccelerators[] = {{"Alt+G", IDC_GREEN}, {"Alt+N", IDC_NO}};
+constexpr DialogTemplate kKeysPane = {
+    9003,    WS_CHILD | DS_SETFONT, 200, 400, "", "MS Shell Dlg", 8, kKeysControls,
+    nullptr, kKeysAccelerators,
+};
+
+class CKeysPane : public CDialog {
+public:
+    CKeysPane() : CDialog(kKeysPane) {}
+    int m_nColour = 2, m_nAnswer = -1;
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override {
+        DDX_Radio(dx, IDC_RED, m_nColour);
+        DDX_Radio(dx, IDC_YES, m_nAnswer);
+    }
+};
+
+class KeysTest : public ::testing::Test {
+protected:
+    void SetUp() override { host.Show(pane); }
+
+    QWidget* Item(int id) const { return pane.GetDlgItem(id); }
+    static QWidget* Focused() { return QApplication::focusWidget(); }
+    bool Checked(int id) const { return pane.DlgItem<QRadioButton>(id).isChecked(); }
+    // Presses `key` in the focused control and says where the focus went.
+    static QWidget* Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(Focused(), key, modifiers);
+        return Focused();
+    }
+
+    ScriptedModal modal;
+    TestHost host;
+    CKeysPane pane;
+};
+
+TEST_F(KeysTest, ARadioGroupIsOneTabStopAtItsCheckedButtonElseItsFirst) {
+    Item(IDC_TOP)->setFocus();
+    EXPECT_EQ(Press(Qt::Key_Tab), Item(IDC_BLUE));
+    EXPECT_EQ(Press(Qt::Key_Tab), Item(IDC_YES)); // none checked
+    EXPECT_EQ(Press(Qt::Key_Tab), Item(IDC_TOP)); // the low field lies outside the window
+    EXPECT_EQ(Press(Qt::Key_Backtab), Item(IDC_YES));
+    EXPECT_EQ(Press(Qt::Key_Backtab), Item(IDC_BLUE));
+    EXPECT_EQ(Press(Qt::Key_Backtab), Item(IDC_TOP));
+    // The stop follows the checked button, however it was checked.
+    pane.m_nColour = 0;
+    pane.UpdateData(false);
+    EXPECT_EQ(Press(Qt::Key_Tab), Item(IDC_RED));
+    QTest::mouseClick(Item(IDC_GREEN), Qt::LeftButton);
+    Item(IDC_TOP)->setFocus();
+    EXPECT_EQ(Press(Qt::Key_Tab), Item(IDC_GREEN));
+    EXPECT_FALSE(Checked(IDC_YES) || Checked(IDC_NO)); // passing through checks nothing
+}
+
+TEST_F(KeysTest, ArrowsMoveTheChoiceInsideTheGroupAndSpaceChecks) {
+    Item(IDC_TOP)->setFocus();
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Press(Qt::Key_Up), Item(IDC_GREEN));
+    EXPECT_TRUE(Checked(IDC_GREEN));
+    EXPECT_EQ(Press(Qt::Key_Up), Item(IDC_RED));
+    EXPECT_EQ(Press(Qt::Key_Up), Item(IDC_RED)); // the first stays
+    EXPECT_EQ(Press(Qt::Key_Down), Item(IDC_GREEN));
+    pane.UpdateData(true);
+    EXPECT_EQ(pane.m_nColour, 1);
+    // Tab leaves the group from the button it is on.
+    EXPECT_EQ(Press(Qt::Key_Tab), Item(IDC_YES));
+    // With none checked the arrows move only the focus; Space checks.
+    EXPECT_EQ(Press(Qt::Key_Down), Item(IDC_NO));
+    pane.UpdateData(true);
+    EXPECT_EQ(pane.m_nAnswer, -1);
+    Press(Qt::Key_Space);
+    EXPECT_TRUE(Checked(IDC_NO));
+    pane.UpdateData(true);
+    EXPECT_EQ(pane.m_nAnswer, 1);
+    EXPECT_EQ(Press(Qt::Key_Backtab), Item(IDC_GREEN));
+    EXPECT_EQ(Press(Qt::Key_Tab), Item(IDC_NO));
+    // Cleared by the exchange, the group is a stop at its first button again, and stays clear.
+    pane.m_nAnswer = -1;
+    pane.UpdateData(false);
+    Item(IDC_TOP)->setFocus();
+    Press(Qt::Key_Backtab);
+    EXPECT_EQ(Focused(), Item(IDC_YES));
+    pane.UpdateData(true);
+    EXPECT_EQ(pane.m_nAnswer, -1);
+}
+
+TEST_F(KeysTest, AcceleratorsCheckTheirButtonAndLeaveTheFocusWhereItIs) {
+    // From a radio button of the same group: Tab then leaves the group from where the focus is.
+    Item(IDC_RED)->setFocus();
+    EXPECT_EQ(Press(Qt::Key_G, Qt::AltModifier), Item(IDC_RED));
+    EXPECT_TRUE(Checked(IDC_GREEN));
+    EXPECT_EQ(Press(Qt::Key_Tab), Item(IDC_YES));
+    // From an edit, while typing.
+    QTest::mouseClick(Item(IDC_TOP), Qt::LeftButton);
+    QTest::keyClicks(Item(IDC_TOP), u"ab"_s);
+    EXPECT_EQ(Press(Qt::Key_N, Qt::AltModifier), Item(IDC_TOP));
+    QTest::keyClicks(Item(IDC_TOP), u"c"_s);
+    EXPECT_TRUE(Checked(IDC_NO));
+    EXPECT_TRUE(Checked(IDC_GREEN));
+    EXPECT_EQ(pane.DlgItem<QLineEdit>(IDC_TOP).text(), u"abc"_s);
+}
+
+TEST_F(KeysTest, TabReachesAControlOutsideTheWindowOnceTheWindowShowsIt) {
+    CDialog* window = AfxGetMainWnd();
+    QRect rect = window->GetWindowRect();
+    rect.setHeight(rect.height() + 100);
+    window->MoveWindow(rect);
+    Item(IDC_YES)->setFocus();
+    EXPECT_EQ(Press(Qt::Key_Tab), Item(IDC_LOW));
+    EXPECT_EQ(Press(Qt::Key_Tab), Item(IDC_TOP));
+    EXPECT_EQ(Press(Qt::Key_Backtab), Item(IDC_LOW));
+}
+
+// What a screen reader finds: roles, names, and the group box holding what it frames.
+TEST_F(KeysTest, ControlsHaveRolesAndNamesAndBelongToTheirGroupBox) {
+    struct Case {
+        int id;
+        QAccessible::Role role;
+        QString name;
+    };
+    for (const Case& c : {
+             Case{IDC_TOP, QAccessible::EditableText, u"top field"_s},
+             Case{IDC_BOX, QAccessible::Grouping, u"Colour"_s},
+             Case{IDC_RED, QAccessible::RadioButton, u"(A)"_s},
+             Case{IDC_GREEN, QAccessible::RadioButton, u"green"_s},
+         }) {
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(Item(c.id));
+        ASSERT_TRUE(control) << c.id;
+        EXPECT_EQ(control->role(), c.role) << c.id;
+        EXPECT_EQ(control->text(QAccessible::Name), c.name) << c.id;
+    }
+    EXPECT_EQ(Shown(Item(IDC_RED)), u" (A)："_s); // the text stays as it is
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(Item(IDC_BOX));
+    QList<QObject*> inBox;
+    for (int i = 0; i < box->childCount(); ++i)
+        inBox << box->child(i)->object();
+    EXPECT_EQ(inBox, (QList<QObject*>{Item(IDC_RED), Item(IDC_GREEN), Item(IDC_BLUE)}));
+    EXPECT_FALSE(inBox.contains(Item(IDC_YES)));
+    // In the box, each keeps its place in the pane.
+    EXPECT_EQ(Item(IDC_GREEN)->mapTo(pane.GetSafeHwnd(), QPoint()), QPoint(15, 81));
+}
+
 // The real message box: it takes the focus from the failing field, which must not run the
 // field's handler again.
 TEST(RealMessageBox, TakesTheFocusWithoutASecondMessage) {
@@ -540,6 +697,47 @@ TEST(RealFileDialog, TakesTheRequestsSettings) {
         EXPECT_TRUE(checked);
         EXPECT_EQ(chosen, open ? existing : folder.filePath(u"new.csv"_s));
     }
+}
+
+// Qt's file dialog writes no settings file of the user's, and opens in the folder of the file
+// chosen last in this run.
+TEST(RealFileDialog, KeepsNoSettingsAndOpensWhereTheLastFileWas) {
+    QTemporaryDir config, folder;
+    // The user's configuration folder, as the dialog would find it when nothing else had looked.
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QSettings::setPath(QSettings::defaultFormat(), QSettings::UserScope, config.path());
+    const QString chosen = folder.filePath(u"questions.csv"_s);
+    QFile(chosen).open(QIODevice::WriteOnly);
+
+    std::vector<QString> openedIn;
+    const std::optional<QString> answers[] = {chosen, std::nullopt, std::nullopt};
+    for (const std::optional<QString>& answer : answers) {
+        QTimer chooser;
+        bool looked = false;
+        QObject::connect(&chooser, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (!looked)
+                openedIn.push_back(dialog->directory().absolutePath());
+            looked = true;
+            if (!answer) {
+                dialog->reject();
+                return;
+            }
+            dialog->findChild<QLineEdit*>(u"fileNameEdit"_s)->setText(*answer);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        chooser.start(10);
+        const std::optional<QString> result = GetModalServices().ChooseFile(
+            nullptr, {FileDialogRequest::Mode::Open, u"ファイルを選択"_s, {u"CSV(*.csv)"_s}});
+        EXPECT_EQ(result, answer);
+    }
+    ASSERT_EQ(openedIn.size(), 3u);
+    EXPECT_EQ(openedIn[1], folder.path());
+    EXPECT_EQ(openedIn[2], folder.path());
+    EXPECT_EQ(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
 }
 
 } // namespace

@@ -36,8 +36,10 @@ TEST_F(AnswerPaneTest, IsTemplate137) {
     EXPECT_EQ(Shown(Item(IDC_CHOICE_A)), u" (A)："_s);
     EXPECT_EQ(Shown(Item(IDC_CHOICE_D)), u" (D)："_s);
     EXPECT_EQ(Shown(Item(IDC_ACTION)), u"ANSWER"_s);
+    // Tab goes round in template order; the choices are one stop, at the checked (A).
     Item(IDC_NUMBER)->setFocus();
-    for (int id : {IDC_QUESTION, IDC_ACTION, IDC_PREV, IDC_NEXT, IDC_MOVE, IDC_NUMBER}) {
+    for (int id :
+         {IDC_QUESTION, IDC_ACTION, IDC_PREV, IDC_NEXT, IDC_MOVE, IDC_CHOICE_A, IDC_NUMBER}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), Item(id)) << "after Tab, control " << id;
     }
