@@ -9,6 +9,7 @@
 #include "SystemMenu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -179,6 +180,58 @@ TEST_F(MainWindowTest, ModeCommandsShowOnePaneAndMoveTheCheckMark) {
         EXPECT_TRUE(AnswerShown());
         EXPECT_TRUE(Checked(u"モード"_s, u"解答"_s));
     });
+}
+
+// A mode switch takes the focus into the pane it shows: at its first tab stop the first time, then
+// where it last was. Keys then reach only that pane, never the hidden one.
+TEST_F(MainWindowTest, AModeSwitchTakesTheFocusAndTheKeysToTheShownPane) {
+    struct Way {
+        const char* name;
+        std::function<void(bool answer)> choose;
+    };
+    const Way ways[] = {
+        {"menu", [this](bool answer) { Choose(u"モード"_s, answer ? u"解答"_s : u"編集"_s); }},
+        {"toolbar", [this](bool answer) { ClickToolBar(answer ? ID_MODE_ANSWER : ID_MODE_EDIT); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Run([&] {
+            Open(kSample);
+            const CAnswerDlg& answer = dlg->AnswerPane();
+            const CEditDlg& edit = dlg->EditPane();
+            auto focusIsShown = [] {
+                QWidget* focus = QApplication::focusWidget();
+                return focus && focus->isVisible();
+            };
+            // Question 1 answered right with the mouse: the focus is on "ANSWER", at question 2.
+            QTest::mouseClick(answer.GetDlgItem(IDC_CHOICE_A + theApp.m_questions[0]->m_nCorrect),
+                              Qt::LeftButton);
+            QTest::mouseClick(answer.GetDlgItem(IDC_ACTION), Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), answer.GetDlgItem(IDC_ACTION));
+            ASSERT_EQ(Position(answer).first, u"2"_s);
+
+            way.choose(false);
+            EXPECT_EQ(QApplication::focusWidget(), edit.GetDlgItem(IDC_NUMBER));
+            EXPECT_TRUE(focusIsShown());
+            for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return})
+                QTest::keyClick(QApplication::focusWidget(), key);
+            EXPECT_EQ(Position(answer).first, u"2"_s);
+            EXPECT_TRUE(modal.messages.empty());
+
+            // The editor's "NEXT >>" by the mouse; back in answer mode, Space is not for it.
+            QTest::mouseClick(edit.GetDlgItem(IDC_NEXT), Qt::LeftButton);
+            ASSERT_EQ(Position(edit).first, u"2"_s);
+            way.choose(true);
+            EXPECT_EQ(QApplication::focusWidget(), answer.GetDlgItem(IDC_ACTION));
+            EXPECT_TRUE(focusIsShown());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            EXPECT_EQ(Position(edit).first, u"2"_s);
+
+            way.choose(false);
+            EXPECT_EQ(QApplication::focusWidget(), edit.GetDlgItem(IDC_NEXT));
+        });
+        modal.messages.clear();
+    }
 }
 
 TEST_F(MainWindowTest, OpenShowsTheFirstQuestionInBothPanesAndThePathAsCaption) {
