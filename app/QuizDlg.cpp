@@ -142,10 +142,12 @@ void CQuizDlg::OnFileCreate() {
     m_editPane.ShowQuestion(0);
 }
 
+// An Open that is cancelled or fails leaves both panes as they were, typed texts included.
 void CQuizDlg::OnFileOpen() {
+    if (!LoadQuestionFile())
+        return;
     m_answerPane.m_nIndex = 0;
     m_editPane.m_nIndex = 0;
-    LoadQuestionFile();
     m_answerPane.ShowQuestion(0);
     m_editPane.ShowQuestion(0);
 }
@@ -158,16 +160,16 @@ void CQuizDlg::OnFileQuit() {
     DestroyWindow();
 }
 
-void CQuizDlg::LoadQuestionFile() {
+bool CQuizDlg::LoadQuestionFile() {
     const std::optional<QString> path = GetModalServices().ChooseFile(
         GetSafeHwnd(), QuestionFileRequest(FileDialogRequest::Mode::Open));
     if (!path)
-        return;
+        return false;
     std::string bytes, error;
     if (!ReadWholeFile(LocalPath(*path), bytes, error)) {
         MessageBox(QStringLiteral("ファイルを読み込めませんでした。\n%1")
                        .arg(QString::fromLocal8Bit(error)));
-        return;
+        return false;
     }
     // Only now, with the file read, do the caption and the list change.
     SetWindowText(*path);
@@ -175,6 +177,7 @@ void CQuizDlg::LoadQuestionFile() {
     m_questions.ClearQuestions();
     for (std::unique_ptr<CQuestion>& question : questions)
         m_questions.Add(std::move(question));
+    return true;
 }
 
 void CQuizDlg::SaveQuestionFile() {

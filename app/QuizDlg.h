@@ -44,8 +44,9 @@ private:
     void ShowPane(bool answer);
 
     // Asks for a file and replaces the list with its questions; the caption becomes its path.
-    // A file that cannot be read is reported, and then nothing has changed.
-    void LoadQuestionFile();
+    // A file that cannot be read is reported, and then nothing has changed. False then, and when
+    // the user cancelled.
+    bool LoadQuestionFile();
     // Asks for a file name and writes the whole list there. A failed write is reported, and the
     // old file is as it was.
     void SaveQuestionFile();

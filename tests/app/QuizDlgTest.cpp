@@ -262,18 +262,58 @@ TEST_F(MainWindowTest, OpenShowsTheFirstQuestionInBothPanesAndThePathAsCaption) 
     EXPECT_TRUE(modal.messages.empty());
 }
 
-TEST_F(MainWindowTest, OpenCancelledKeepsListAndCaptionAndGoesBackToQuestionOne) {
+// Everything Open could change, as the user sees it: caption, list, both panes' positions and
+// texts (typed ones included) and the practice pane's underlines.
+struct WindowState {
+    QString caption;
+    std::vector<const CQuestion*> questions;
+    QStringList shown;
+    std::vector<std::pair<int, int>> underlined;
+    bool operator==(const WindowState&) const = default;
+};
+
+WindowState StateOf(const CQuizDlg& dlg) {
+    WindowState state{dlg.GetSafeHwnd()->windowTitle(), {}, {}, {}};
+    for (const auto& question : theApp.m_questions)
+        state.questions.push_back(question.get());
+    for (int id : {IDC_NUMBER, IDC_TOTAL, IDC_QUESTION, IDC_CHOICE_TEXT_A, IDC_CHOICE_TEXT_B,
+                   IDC_CHOICE_TEXT_C, IDC_CHOICE_TEXT_D, IDC_COMMENT})
+        state.shown << Shown(dlg.AnswerPane().GetDlgItem(id));
+    for (int id : {IDC_NUMBER, IDC_TOTAL, IDC_QUESTION_EDIT, IDC_CHOICE_EDIT_A, IDC_CHOICE_EDIT_B,
+                   IDC_CHOICE_EDIT_C, IDC_CHOICE_EDIT_D, IDC_COMMENT})
+        state.shown << Shown(dlg.EditPane().GetDlgItem(id));
+    state.underlined = UnderlinedRuns(dlg.AnswerPane().GetDlgItem(IDC_QUESTION));
+    return state;
+}
+
+// A cancelled Open, or one whose file cannot be read, leaves everything as it was.
+TEST_F(MainWindowTest, OpenThatIsCancelledOrFailsChangesNothing) {
     Run([&] {
         Open(kSample);
         QTest::mouseClick(dlg->AnswerPane().GetDlgItem(IDC_NEXT), Qt::LeftButton);
-        EXPECT_EQ(Position(dlg->AnswerPane()).first, u"2"_s);
+        ClickToolBar(ID_MODE_EDIT);
+        for (int i = 0; i < 2; ++i)
+            QTest::mouseClick(dlg->EditPane().GetDlgItem(IDC_NEXT), Qt::LeftButton);
+        auto& typed = dlg->EditPane().DlgItem<QLineEdit>(IDC_CHOICE_EDIT_C);
+        QTest::mouseClick(&typed, Qt::LeftButton);
+        QTest::keyClicks(&typed, u" typed"_s);
+        const WindowState before = StateOf(*dlg);
+        ASSERT_EQ(before.shown[0], u"2"_s);
+        ASSERT_EQ(before.shown[8], u"3"_s);
+
         modal.AnswerFileDialog(std::nullopt);
         Choose(u"ファイル"_s, u"開く"_s);
-        EXPECT_EQ(Caption(), kSample);
-        EXPECT_EQ(theApp.m_questions.GetCount(), std::size_t{kSampleCount});
-        EXPECT_EQ(Position(dlg->AnswerPane()), std::pair(u"1"_s, u"12"_s));
+        EXPECT_EQ(StateOf(*dlg), before);
+        EXPECT_TRUE(modal.messages.empty());
+
+        Open(dir.filePath(u"gone.csv"_s));
+        EXPECT_EQ(modal.messages.size(), 1u);
+        EXPECT_EQ(StateOf(*dlg), before);
+
+        // Stepping on still starts from where the panes were.
+        QTest::mouseClick(dlg->EditPane().GetDlgItem(IDC_NEXT), Qt::LeftButton);
+        EXPECT_EQ(Position(dlg->EditPane()).first, u"4"_s);
     });
-    EXPECT_TRUE(modal.messages.empty());
 }
 
 TEST_F(MainWindowTest, OpenOfAFileWithNoQuestionEmptiesTheListAndTakesItsPath) {
@@ -329,9 +369,9 @@ TEST_F(MainWindowTest, OpenOfAFileThatCannotBeReadSaysSoAndChangesNothing) {
             EXPECT_EQ(modal.messages[0].caption, QCoreApplication::applicationName());
             EXPECT_EQ(Caption(), kSample);
             EXPECT_EQ(theApp.m_questions.GetCount(), std::size_t{kSampleCount});
-            // Open still shows question 1 of the list it kept.
-            EXPECT_EQ(Position(dlg->AnswerPane()), std::pair(u"1"_s, u"12"_s));
-            EXPECT_EQ(Shown(dlg->AnswerPane().GetDlgItem(IDC_CHOICE_TEXT_B)), u"goes"_s);
+            // The panes stay at the question they showed.
+            EXPECT_EQ(Position(dlg->AnswerPane()), std::pair(u"2"_s, u"12"_s));
+            EXPECT_EQ(Shown(dlg->AnswerPane().GetDlgItem(IDC_CHOICE_TEXT_B)), u"rained"_s);
         }
     });
 }
