@@ -158,21 +158,19 @@ std::size_t RecordEnd(std::string_view text, std::size_t from) {
     }
 }
 
-} // namespace
-
-QuestionVector ReadQuestionText(std::string_view bytes) {
+// Gives `take` the seven fields of every record of the file, in order.
+template <class Take> void ForEachRecord(std::string_view bytes, Take take) {
     std::string_view text = TextOf(bytes);
-    QuestionVector questions;
     std::string fields[kFieldCount];
     if (text.empty()) {
-        questions.push_back(MakeQuestion(fields));
-        return questions;
+        take(fields);
+        return;
     }
     // Only a final line feed is left out; it ends the last line rather than starting a record.
     if (text.back() == kLineFeed)
         text.remove_suffix(1);
     if (text.empty())
-        return questions;
+        return;
 
     std::string unescaped;
     for (std::size_t start = 0;;) {
@@ -186,11 +184,65 @@ QuestionVector ReadQuestionText(std::string_view bytes) {
             record = unescaped;
         }
         SplitFields(record, hasPlus, fields);
-        questions.push_back(MakeQuestion(fields));
+        take(fields);
         if (end == text.size())
-            return questions;
+            return;
         start = end + 1;
     }
+}
+
+// One question's line, as the file holds it. A line break inside a text goes out as CR + LF: the
+// plus sign carries the record on over the line feed, so the rest of the question stays in its
+// fields.
+void AppendLine(std::string& out, const CQuestion& q) {
+    const auto appendText = [&out](const std::string& text) {
+        std::size_t from = 0;
+        for (std::size_t lf; (lf = text.find(kLineFeed, from)) != std::string::npos;
+             from = lf + 1) {
+            out.append(text, from, lf - from);
+            out += lf > 0 && text[lf - 1] == kCarriageReturn ? "+\n" : "\r+\n";
+        }
+        out.append(text, from);
+    };
+    out += kQuote;
+    appendText(q.m_strText);
+    for (const auto& choice : q.m_strChoice) {
+        out += "\",\"";
+        appendText(choice);
+    }
+    out += "\",";
+    char digits[16];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, q.m_nCorrect).ptr);
+    out += ",\"";
+    appendText(q.m_strComment);
+    out += "\"\r\n";
+}
+
+// Equal, but for the line breaks in `held` (CR LF, or a lone LF), which read back as the lone CR
+// that the reader leaves of a line break.
+bool ReadsBackAs(std::string_view held, std::string_view read) {
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        char c = held[i];
+        if (c == kLineFeed) {
+            if (i > 0 && held[i - 1] == kCarriageReturn)
+                continue;
+            c = kCarriageReturn;
+        }
+        if (j == read.size() || read[j++] != c)
+            return false;
+    }
+    return j == read.size();
+}
+
+} // namespace
+
+QuestionVector ReadQuestionText(std::string_view bytes) {
+    QuestionVector questions;
+    ForEachRecord(bytes, [&questions](std::string(&fields)[kFieldCount]) {
+        questions.push_back(MakeQuestion(fields));
+    });
+    return questions;
 }
 
 QuestionVector ReadQuestionTextByRecords(std::string_view bytes) {
@@ -223,30 +275,35 @@ std::string WriteQuestionText(const CQuestionList& questions) {
     }
     std::string out;
     out.reserve(size);
-    // A line break inside a text goes out as CR + LF: the plus sign carries the record on over
-    // the line feed, so the rest of the question stays in its fields.
-    const auto appendText = [&out](const std::string& text) {
-        std::size_t from = 0;
-        for (std::size_t lf; (lf = text.find(kLineFeed, from)) != std::string::npos;
-             from = lf + 1) {
-            out.append(text, from, lf - from);
-            out += lf > 0 && text[lf - 1] == kCarriageReturn ? "+\n" : "\r+\n";
-        }
-        out.append(text, from);
-    };
-    for (const auto& q : questions) {
-        out += kQuote;
-        appendText(q->m_strText);
-        for (const auto& choice : q->m_strChoice) {
-            out += "\",\"";
-            appendText(choice);
-        }
-        out += "\",";
-        char digits[16];
-        out.append(digits, std::to_chars(digits, digits + sizeof digits, q->m_nCorrect).ptr);
-        out += ",\"";
-        appendText(q->m_strComment);
-        out += "\"\r\n";
-    }
+    for (const auto& q : questions)
+        AppendLine(out, *q);
     return out;
+}
+
+ReadBackCheck CheckReadBack(const CQuestionList& questions, std::size_t limit) {
+    ReadBackCheck check;
+    std::string line;
+    for (std::size_t n = 0; n < questions.GetCount(); ++n) {
+        const CQuestion& q = *questions[n];
+        line.clear();
+        AppendLine(line, q);
+        // Every line feed of a line but its last follows a plus sign: it is one record.
+        int differs = -1;
+        ForEachRecord(line, [&](std::string(&fields)[kFieldCount]) {
+            FixUpComment(fields[6]);
+            const std::string_view held[kFieldCount] = {
+                q.m_strText, q.m_strChoice[0], q.m_strChoice[1], q.m_strChoice[2], q.m_strChoice[3],
+                {},          q.m_strComment};
+            for (int k = 0; k < kFieldCount && differs < 0; ++k)
+                if (k == 5 ? ParseIndex(fields[5]) != q.m_nCorrect
+                           : !ReadsBackAs(held[k], fields[k]))
+                    differs = k;
+        });
+        if (differs < 0)
+            continue;
+        if (check.first.size() < limit)
+            check.first.push_back({n, differs});
+        ++check.count;
+    }
+    return check;
 }
