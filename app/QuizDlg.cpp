@@ -27,6 +27,26 @@ std::string LocalPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
+// How many of the questions that would not come back as they are the question names.
+constexpr std::size_t kNamedDifferences = 5;
+
+// The question asked before a save whose file would read back different, or an empty text.
+QString ReadBackQuestion(const CQuestionList& questions) {
+    const ReadBackCheck check = CheckReadBack(questions, kNamedDifferences);
+    if (check.count == 0)
+        return {};
+    QString text =
+        QStringLiteral("保存したファイルを読み込み直すと、次の問題が今と違ってしまいます。"
+                       "半角の「\"」「+」などが入っていないか確かめてください。\n");
+    for (const ReadBackDifference& d : check.first)
+        text += QStringLiteral("\n問題 %1 の%2")
+                    .arg(d.question + 1)
+                    .arg(LoadString(IDS_FIELD_QUESTION + d.field));
+    if (check.count > check.first.size())
+        text += QStringLiteral("\nほか %1 問").arg(check.count - check.first.size());
+    return text + QStringLiteral("\n\nこのまま保存しますか？");
+}
+
 } // namespace
 
 CQuizDlg::CQuizDlg(CQuestionList& questions, CDialog* parent)
@@ -184,6 +204,10 @@ void CQuizDlg::SaveQuestionFile() {
     const std::optional<QString> path = GetModalServices().ChooseFile(
         GetSafeHwnd(), QuestionFileRequest(FileDialogRequest::Mode::Save));
     if (!path)
+        return;
+    // Checked before anything is written: "いいえ" leaves the file as it was.
+    if (const QString question = ReadBackQuestion(m_questions);
+        !question.isEmpty() && !AskYesNo(question))
         return;
     std::string error;
     if (!WriteWholeFileAtomically(LocalPath(*path), WriteQuestionText(m_questions), error))

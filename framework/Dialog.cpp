@@ -317,6 +317,11 @@ void CDialog::MessageBox(const QString& text, const QString& caption) {
                                                     : caption);
 }
 
+bool CDialog::AskYesNo(const QString& text) {
+    return GetModalServices().AskYesNo(m_window ? m_window->window() : nullptr, text,
+                                       QCoreApplication::applicationName());
+}
+
 bool CDialog::OnInitDialog() {
     UpdateData(false);
     return true;

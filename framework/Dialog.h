@@ -90,6 +90,8 @@ public:
     CMenu* GetMenu() const { return m_menu.get(); }
     // Owned by this dialog; no caption means the application's name.
     void MessageBox(const QString& text, const QString& caption = {});
+    // The same with "はい" and "いいえ", "いいえ" the default; true for "はい".
+    bool AskYesNo(const QString& text);
     // A top-level WS_SYSMENU window's system menu, or null.
     CSystemMenu* GetSystemMenu() const { return m_sysMenu.get(); }
     // Where child windows and bars go: the client area, below a menu bar.

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 class ModalServices::Showing {
 public:
@@ -18,6 +19,11 @@ public:
 void ModalServices::MessageBox(QWidget* owner, const QString& text, const QString& caption) {
     Showing showing;
     ShowMessage(owner, text, caption);
+}
+
+bool ModalServices::AskYesNo(QWidget* owner, const QString& text, const QString& caption) {
+    Showing showing;
+    return ShowQuestion(owner, text, caption);
 }
 
 std::optional<QString> ModalServices::ChooseFile(QWidget* owner, const FileDialogRequest& request) {
@@ -37,6 +43,17 @@ class QtModalServices final : public ModalServices {
         QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, owner);
         box.setTextFormat(Qt::PlainText);
         box.exec();
+    }
+
+    bool ShowQuestion(QWidget* owner, const QString& text, const QString& caption) override {
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                        owner);
+        box.setTextFormat(Qt::PlainText);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("はい"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("いいえ"));
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
     }
 
     std::optional<QString> ShowFileDialog(QWidget* owner,

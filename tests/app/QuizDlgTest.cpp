@@ -396,6 +396,43 @@ TEST_F(MainWindowTest, SaveWritesEveryQuestionAndChangesNothingElse) {
         EXPECT_EQ(ReadBytes(path), "");
     });
     EXPECT_TRUE(modal.messages.empty());
+    EXPECT_TRUE(modal.questions.empty());
+}
+
+// A list whose file would read back different asks first; "いいえ" (the default) writes nothing.
+TEST_F(MainWindowTest, SaveAsksFirstWhenTheFileWouldReadBackDifferent) {
+    const QString odd = dir.filePath(u"odd.csv"_s);
+    std::string lines;
+    for (int i = 1; i <= 9; ++i)
+        lines += i == 2 || i >= 4 ? "\"q\",\"a\",\"b\",\"c\",\"d\",0,\"say \"hi\"\"\r\n"
+                                  : "\"q\",\"a\",\"b\",\"c\",\"d\",0,\"k\"\r\n";
+    WriteBytes(odd, "ab\"c\",\"x\",\"y\",\"z\",\"w\",1,\"k\"\r\n" + lines);
+    const QString saved = dir.filePath(u"saved.csv"_s);
+    WriteBytes(saved, "old");
+    Run([&] {
+        Open(odd);
+        ASSERT_EQ(theApp.m_questions.GetCount(), 10u);
+        const WindowState before = StateOf(*dlg);
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(yes);
+            modal.questions.clear();
+            modal.AnswerFileDialog(saved);
+            if (yes)
+                modal.AnswerQuestion(true); // else unscripted: the default
+            ClickToolBar(ID_FILE_SAVE);
+            ASSERT_EQ(modal.questions.size(), 1u);
+            EXPECT_EQ(modal.questions[0].text,
+                      u"保存したファイルを読み込み直すと、次の問題が今と違ってしまいます。半角の"
+                      u"「\"」「+」などが入っていないか確かめてください。\n\n"
+                      u"問題 1 の問題文\n問題 3 の解説\n問題 5 の解説\n問題 6 の解説\n"
+                      u"問題 7 の解説\nほか 3 問\n\n"
+                      u"このまま保存しますか？"_s);
+            EXPECT_EQ(modal.questions[0].caption, QCoreApplication::applicationName());
+            EXPECT_EQ(ReadBytes(saved), yes ? WriteQuestionText(theApp.m_questions) : "old");
+            EXPECT_EQ(StateOf(*dlg), before);
+        }
+    });
+    EXPECT_TRUE(modal.messages.empty());
 }
 
 // The sample keeps to the writer's own form, so it comes back byte for byte.

@@ -102,6 +102,20 @@ void BM_Write(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(sample.file.size()));
 }
 
+// The read-back check that Save runs before it writes: every question's line written and read
+// back, one at a time. Compare with BM_Write of the same size for what it adds to a save.
+void BM_CheckReadBack(benchmark::State& state) {
+    const Sample& sample = SampleOf(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        const ReadBackCheck check = CheckReadBack(sample.questions, 5);
+        if (check.count != 0) {
+            state.SkipWithError("the sample does not read back as it is");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(sample.file.size()));
+}
+
 std::size_t HeapInUse() {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
@@ -164,6 +178,7 @@ void BM_ReadFilePeakMemory(benchmark::State& state) {
 BENCHMARK(BM_Read)->RangeMultiplier(10)->Range(1'000, 1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadByRecords)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Write)->RangeMultiplier(10)->Range(1'000, 1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckReadBack)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ReadFilePeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -371,6 +371,62 @@ TEST(RealMessageBox, TakesTheFocusWithoutASecondMessage) {
     EXPECT_EQ(pane.calls, (std::vector<std::string>{"default", "leave first", "other"}));
 }
 
+// The real boxes show what they are given as plain text (file text may look like markup). The
+// question has "はい" and "いいえ"; Enter, Esc and its close box all give "いいえ".
+TEST(RealMessageBox, ShowsPlainTextAndAsksWithNoAsTheDefault) {
+    TestHost host;
+    const QString markup = u"<b>x</b> & <img src=y>"_s;
+    struct Seen {
+        Qt::TextFormat format;
+        QString text;
+        QStringList buttons;
+        QString defaultButton;
+    };
+    std::vector<Seen> seen;
+    std::function<void(QMessageBox*)> act;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        Seen s{box->textFormat(), box->text(), {}, {}};
+        for (QAbstractButton* button : box->buttons())
+            s.buttons << button->text();
+        s.buttons.sort();
+        if (box->defaultButton())
+            s.defaultButton = box->defaultButton()->text();
+        seen.push_back(s);
+        act(box);
+    });
+    closer.start(10);
+
+    act = [](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); };
+    GetModalServices().MessageBox(host.Window(), markup, u"caption"_s);
+    const std::function<void(QMessageBox*)> answers[] = {
+        [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); },
+        [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); },
+        [](QMessageBox* box) { box->close(); },
+        [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); },
+    };
+    std::vector<bool> results;
+    for (const auto& answer : answers) {
+        act = answer;
+        results.push_back(GetModalServices().AskYesNo(host.Window(), markup, u"caption"_s));
+    }
+    closer.stop();
+    EXPECT_EQ(results, (std::vector<bool>{false, false, false, true}));
+    ASSERT_EQ(seen.size(), 5u);
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.format, Qt::PlainText);
+        EXPECT_EQ(s.text, markup);
+    }
+    EXPECT_EQ(seen[0].buttons, QStringList{u"OK"_s});
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].buttons, (QStringList{u"いいえ"_s, u"はい"_s}));
+        EXPECT_EQ(seen[i].defaultButton, u"いいえ"_s);
+    }
+}
+
 // A top-level window with a menu, OK and Cancel.
 constexpr int ID_ONE = 201, ID_CLOSE = 202;
 constexpr MenuItemTemplate kFileItems[] = {{"一つ目", ID_ONE}, {"閉じる", ID_CLOSE}};
