@@ -101,7 +101,13 @@ void CEditDlg::OnClear() {
 QString CEditDlg::FormProblem() const {
     for (const TextField& field : kTextFields) {
         const QString name = LoadString(field.name);
-        for (const char32_t cp : ControlText(&DlgItem<QWidget>(field.id)).toUcs4())
+        QWidget* control = &DlgItem<QWidget>(field.id);
+        // What it shows is not the question's text: a question made of it would lose the rest.
+        if (IsShortened(control))
+            return name +
+                   u"は長すぎるため、先頭の一部だけを表示しています。この表示からは問題を追加でき"
+                   u"ません。「Clear」で空にしてから入力してください。問題は追加していません。"_s;
+        for (const char32_t cp : ControlText(control).toUcs4())
             if (QString problem = Problem(name, cp); !problem.isEmpty())
                 return problem;
     }

@@ -435,6 +435,28 @@ TEST_F(MainWindowTest, SaveAsksFirstWhenTheFileWouldReadBackDifferent) {
     EXPECT_TRUE(modal.messages.empty());
 }
 
+// However little of a long text the panes show, Save writes the file's bytes as they were read.
+TEST_F(MainWindowTest, SaveWritesLongTextsWhole) {
+    const QString path = dir.filePath(u"long.csv"_s);
+    std::string japanese;
+    while (japanese.size() < 1'000'000)
+        japanese += Sjis("明日は雨が降るでしょう。");
+    const std::string bytes = "\"" + std::string(1'000'000, 'x') +
+                              "\",\"a\",\"b\",\"c\",\"d\",1,\"" + japanese +
+                              "\"\r\n\"q\",\"a\",\"b\",\"c\",\"d\",0,\"k\"\r\n";
+    WriteBytes(path, bytes);
+    const QString saved = dir.filePath(u"saved.csv"_s);
+    Run([&] {
+        Open(path);
+        ClickToolBar(ID_MODE_EDIT);
+        modal.AnswerFileDialog(saved);
+        ClickToolBar(ID_FILE_SAVE);
+    });
+    EXPECT_EQ(ReadBytes(saved), bytes);
+    EXPECT_TRUE(modal.messages.empty());
+    EXPECT_TRUE(modal.questions.empty());
+}
+
 // The sample keeps to the writer's own form, so it comes back byte for byte.
 TEST_F(MainWindowTest, SavedSampleIsTheSampleByteForByte) {
     const QString path = dir.filePath(u"saved.csv"_s);
