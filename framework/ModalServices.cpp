@@ -2,6 +2,7 @@
 
 #include "Dialog.h"
 
+#include <QAbstractFileIconProvider>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -38,6 +39,22 @@ int ModalServices::RunModal(CDialog& dialog) {
 
 namespace {
 
+// Icons and types from a file's name and kind alone. Qt's own provider guesses a type from the
+// content of a file whose name does not tell it, and opening, say, /proc/kmsg to look blocks.
+class NameOnlyIconProvider final : public QAbstractFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override {
+        return QAbstractFileIconProvider::icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir())
+            return QStringLiteral("フォルダー");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("ファイル")
+                                : suffix.toUpper() + QStringLiteral(" ファイル");
+    }
+};
+
 class QtModalServices final : public ModalServices {
     void ShowMessage(QWidget* owner, const QString& text, const QString& caption) override {
         QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, owner);
@@ -59,8 +76,10 @@ class QtModalServices final : public ModalServices {
     std::optional<QString> ShowFileDialog(QWidget* owner,
                                           const FileDialogRequest& request) override {
         // Qt's own dialog, so that it behaves the same on every desktop.
+        NameOnlyIconProvider icons; // outlives the dialog that uses it
         QFileDialog dialog(owner, request.title);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setIconProvider(&icons);
         dialog.setNameFilters(request.filters);
         if (!request.filters.isEmpty())
             dialog.selectNameFilter(request.filters.front());

@@ -24,7 +24,12 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <QFileSystemModel>
+
 #include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <string>
 #include <type_traits>
@@ -566,10 +571,16 @@ TEST(RealFileDialog, TakesTheRequestsSettings) {
         const bool open = mode == FileDialogRequest::Mode::Open;
         QTimer chooser;
         bool checked = false; // the settings are looked at once; choosing is tried until it closes
+        int ticks = 0;
         QObject::connect(&chooser, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
+            if (++ticks > 500) { // 5 s: the test fails instead of waiting for ctest's timeout
+                ADD_FAILURE() << "the dialog could not be answered";
+                dialog->reject();
+                return;
+            }
             if (!checked) {
                 checked = true;
                 EXPECT_EQ(dialog->windowTitle(), u"ファイルを選択"_s);
@@ -596,6 +607,50 @@ TEST(RealFileDialog, TakesTheRequestsSettings) {
         EXPECT_TRUE(checked);
         EXPECT_EQ(chosen, open ? existing : folder.filePath(u"new.csv"_s));
     }
+}
+
+// Listing a folder opens no file in it: a file's type and icon come from its name and kind alone.
+// (Guessing a type from the content would read /proc/kmsg, say, and block.)
+TEST(RealFileDialog, ListsAFolderWithoutOpeningAnyFile) {
+    QTemporaryDir folder;
+    const QString notes = folder.filePath(u"notes"_s); // no extension to tell its type
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\"q\",\"a\",\"b\",\"c\",\"d\",0,\"k\"\r\n");
+    }
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(notes).constData(), IN_OPEN), 0);
+    bool opened = false, listed = false;
+    int ticks = 0;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        alignas(inotify_event) char events[4096];
+        opened = opened || read(watch, events, sizeof events) > 0;
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (dialog->directory() != QDir(folder.path()))
+            dialog->setDirectory(folder.path());
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        const QModelIndex index = model ? model->index(notes) : QModelIndex();
+        if (index.isValid()) {
+            model->data(index, Qt::DecorationRole); // what the list shows of it
+            listed = !model->type(index).isEmpty();
+        }
+        // The icons and types come from a thread of their own: a while for it to open the file.
+        if ((listed && ++ticks > 50) || ++ticks > 1000)
+            dialog->reject();
+    });
+    watcher.start(10);
+    const std::optional<QString> chosen = GetModalServices().ChooseFile(
+        nullptr, {FileDialogRequest::Mode::Open, u"ファイルを選択"_s, {u"すべてのファイル(*)"_s}});
+    watcher.stop();
+    close(watch);
+    EXPECT_FALSE(chosen);
+    EXPECT_TRUE(listed);
+    EXPECT_FALSE(opened);
 }
 
 } // namespace
