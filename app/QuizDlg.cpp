@@ -197,6 +197,15 @@ bool CQuizDlg::LoadQuestionFile() {
     m_questions.ClearQuestions();
     for (std::unique_ptr<CQuestion>& question : questions)
         m_questions.Add(std::move(question));
+    // The reader stops at the first zero byte, as the format has it: whatever follows would be
+    // lost for good by a save over the file.
+    if (const std::size_t zero = bytes.find('\0'); zero != std::string::npos)
+        MessageBox(
+            QStringLiteral("このファイルは %1 バイト目 (先頭を 0 として) にゼロのバイトがあり、"
+                           "問題ファイルはそこで終わります。その後の %2 バイトは読み込んで"
+                           "いません。このファイルに保存すると、その部分は失われます。")
+                .arg(zero)
+                .arg(bytes.size() - zero - 1));
     return true;
 }
 

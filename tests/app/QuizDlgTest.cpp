@@ -329,6 +329,29 @@ TEST_F(MainWindowTest, OpenOfAFileWithNoQuestionEmptiesTheListAndTakesItsPath) {
     });
 }
 
+// The file ends for the reader at its first zero byte; Open says where, and how much it left.
+TEST_F(MainWindowTest, OpenSaysWhereAZeroByteEndedTheFile) {
+    const QString path = dir.filePath(u"zero.csv"_s);
+    const std::string line = "\"q\",\"a\",\"b\",\"c\",\"d\",1,\"k\"\r\n";
+    WriteBytes(path, line + "\"r\",\"a" + std::string(1, '\0') + "\",\"b\"\r\n" + line + line);
+    Run([&] {
+        Open(path);
+        EXPECT_EQ(
+            modal.MessageTexts(),
+            std::vector<QString>{
+                u"このファイルは 33 バイト目 (先頭を 0 として) にゼロのバイトがあり、問題ファイル"
+                u"はそこで終わります。その後の 61 バイトは読み込んでいません。このファイルに保存すると、その部分は失われます。"_s});
+        EXPECT_EQ(Caption(), path);
+        ASSERT_EQ(theApp.m_questions.GetCount(), 2u); // what was read, as it was read
+        EXPECT_EQ(theApp.m_questions[1]->m_strChoice[0], "a");
+        EXPECT_EQ(Position(dlg->AnswerPane()), std::pair(u"1"_s, u"2"_s));
+
+        modal.messages.clear();
+        Open(kSample); // no zero byte: nothing to say
+        EXPECT_TRUE(modal.messages.empty());
+    });
+}
+
 TEST_F(MainWindowTest, OpenOfAFileThatCannotBeReadSaysSoAndChangesNothing) {
     struct Case {
         QString name;
