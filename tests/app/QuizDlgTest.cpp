@@ -53,12 +53,15 @@ protected:
     void TearDown() override { EXPECT_TRUE(theApp.m_questions.IsEmpty()); }
 
     void Run(const std::function<void()>& act) {
-        modal.AnswerDialog([this, act](CDialog& dialog) {
+        bool ran = false;
+        modal.AnswerDialog([this, act, &ran](CDialog& dialog) {
+            ran = true;
             dlg = &static_cast<CQuizDlg&>(dialog);
             act();
             dlg = nullptr;
         });
         theApp.InitInstance();
+        EXPECT_TRUE(ran) << "the main window never ran";
     }
 
     QWidget* Window() const { return dlg->GetSafeHwnd(); }
@@ -100,6 +103,18 @@ protected:
     // Number field and total of a pane.
     static std::pair<QString, QString> Position(const CDialog& pane) {
         return {Shown(pane.GetDlgItem(IDC_NUMBER)), Shown(pane.GetDlgItem(IDC_TOTAL))};
+    }
+    // Both panes in their empty state: 0 of 0, and no text but the question box's blank.
+    void ExpectEmptyPanes() const {
+        EXPECT_EQ(Position(dlg->AnswerPane()), std::pair(u"0"_s, u"0"_s));
+        EXPECT_EQ(Position(dlg->EditPane()), std::pair(u"0"_s, u"0"_s));
+        EXPECT_EQ(Shown(dlg->AnswerPane().GetDlgItem(IDC_QUESTION)), u" "_s);
+        for (int id : {IDC_CHOICE_TEXT_A, IDC_CHOICE_TEXT_B, IDC_CHOICE_TEXT_C, IDC_CHOICE_TEXT_D,
+                       IDC_COMMENT})
+            EXPECT_EQ(Shown(dlg->AnswerPane().GetDlgItem(id)), QString()) << id;
+        for (int id : {IDC_QUESTION_EDIT, IDC_CHOICE_EDIT_A, IDC_CHOICE_EDIT_B, IDC_CHOICE_EDIT_C,
+                       IDC_CHOICE_EDIT_D, IDC_COMMENT})
+            EXPECT_EQ(Shown(dlg->EditPane().GetDlgItem(id)), QString()) << id;
     }
     bool AnswerShown() const { return dlg->AnswerPane().GetSafeHwnd()->isVisible(); }
     bool EditShown() const { return dlg->EditPane().GetSafeHwnd()->isVisible(); }
@@ -326,6 +341,7 @@ TEST_F(MainWindowTest, OpenOfAFileWithNoQuestionEmptiesTheListAndTakesItsPath) {
         EXPECT_TRUE(theApp.m_questions.IsEmpty());
         EXPECT_EQ(Position(dlg->AnswerPane()), std::pair(u"0"_s, u"0"_s));
         EXPECT_EQ(Position(dlg->EditPane()), std::pair(u"0"_s, u"0"_s));
+        ExpectEmptyPanes();
     });
 }
 
@@ -538,6 +554,7 @@ TEST_F(MainWindowTest, NewEmptiesTheListAndKeepsModeAndCaption) {
         QTest::mouseClick(dlg->EditPane().GetDlgItem(IDC_NEXT), Qt::LeftButton);
         Choose(u"ファイル"_s, u"新規作成"_s);
         EXPECT_TRUE(theApp.m_questions.IsEmpty());
+        ExpectEmptyPanes();
         EXPECT_EQ(dlg->EditPane().m_nIndex, 0u);
         EXPECT_EQ(Position(dlg->AnswerPane()).second, u"0"_s);
         EXPECT_EQ(Position(dlg->EditPane()).second, u"0"_s);

@@ -433,8 +433,9 @@ TEST(RealMessageBox, ShowsPlainTextAndAsksWithNoAsTheDefault) {
 }
 
 // A top-level window with a menu, OK and Cancel.
-constexpr int ID_ONE = 201, ID_CLOSE = 202;
-constexpr MenuItemTemplate kFileItems[] = {{"一つ目", ID_ONE}, {"閉じる", ID_CLOSE}};
+constexpr int ID_ONE = 201, ID_CLOSE = 202, ID_TWO = 203;
+constexpr MenuItemTemplate kFileItems[] = {
+    {"一つ目", ID_ONE}, {"閉じる", ID_CLOSE}, {"二つ目", ID_TWO}};
 constexpr MenuItemTemplate kPopups[] = {{"ファイル", 0, kFileItems}};
 constexpr MenuTemplate kMenu = {300, kPopups};
 constexpr ControlTemplate kWindowControls[] = {
@@ -456,6 +457,7 @@ protected:
         static constexpr MessageMapEntry<CTestWindow> kMap[] = {
             ON_COMMAND(ID_ONE, &CTestWindow::OnOne),
             ON_COMMAND(ID_CLOSE, &CTestWindow::OnClose),
+            ON_COMMAND(ID_TWO, &CTestWindow::OnTwo),
         };
         return DispatchMessageMap(*this, kMap, event, id) || CDialog::OnMessage(event, id);
     }
@@ -466,6 +468,7 @@ private:
         GetMenu()->CheckMenuItem(ID_ONE, MF_BYCOMMAND | MF_CHECKED);
     }
     void OnClose() { DestroyWindow(); }
+    void OnTwo() { calls.push_back("two"); } // leaves its check mark alone
 };
 
 // Opens the menu bar's first popup and clicks item `index`, as a user does.
@@ -492,6 +495,15 @@ TEST(TopLevel, MenuItemsRunCommandsAndCarryCheckMarks) {
     EXPECT_TRUE(one->isChecked());
     window.GetMenu()->CheckMenuItem(ID_ONE, MF_BYCOMMAND | MF_UNCHECKED);
     EXPECT_FALSE(one->isChecked());
+
+    // Choosing changes no check mark by itself, checked or not: only CheckMenuItem does.
+    QAction* two = window.GetSafeHwnd()->findChild<QMenuBar*>()->actions()[0]->menu()->actions()[2];
+    ChooseMenuItem(window.GetSafeHwnd(), 2);
+    EXPECT_FALSE(two->isChecked());
+    window.GetMenu()->CheckMenuItem(ID_TWO, MF_BYCOMMAND | MF_CHECKED);
+    ChooseMenuItem(window.GetSafeHwnd(), 2);
+    EXPECT_TRUE(two->isChecked());
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"one", "one", "two", "two"}));
 }
 
 TEST(TopLevel, ClientAreaLiesBelowTheMenuAndMovesWithTheWindow) {

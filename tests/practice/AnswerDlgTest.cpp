@@ -77,6 +77,20 @@ TEST_F(AnswerPaneTest, ARightAnswerMovesOnKeepingTheChoice) {
     EXPECT_TRUE(modal.messages.empty());
 }
 
+// ANSWER checks the choice against the question shown, not against any other.
+TEST_F(AnswerPaneTest, AnswerIsCheckedAgainstTheQuestionShown) {
+    Load({0, 3, 1});
+    Click(IDC_NEXT);
+    Check(0); // right for question 1, wrong here
+    Click(IDC_ACTION);
+    EXPECT_EQ(modal.MessageTexts(), std::vector<QString>{kWrong});
+    EXPECT_EQ(Number(), u"2"_s);
+    Check(3);
+    Click(IDC_ACTION);
+    EXPECT_EQ(Number(), u"3"_s);
+    EXPECT_EQ(modal.messages.size(), 1u);
+}
+
 TEST_F(AnswerPaneTest, ACorrectIndexOutsideTheChoicesIsNeverRight) {
     Load({4, -1});
     for (int question = 0; question < 2; ++question) {
