@@ -207,6 +207,19 @@ TEST_F(MainWindowTest, AModeSwitchTakesTheFocusAndTheKeysToTheShownPane) {
     const Way ways[] = {
         {"menu", [this](bool answer) { Choose(u"モード"_s, answer ? u"解答"_s : u"編集"_s); }},
         {"toolbar", [this](bool answer) { ClickToolBar(answer ? ID_MODE_ANSWER : ID_MODE_EDIT); }},
+        {"menu by keyboard",
+         [](bool answer) {
+             // Alt to the menu bar, right to "モード", down into it, and down once more for "編集".
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+             QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+             QWidget* popup = QApplication::activePopupWidget();
+             ASSERT_TRUE(popup);
+             if (!answer)
+                 QTest::keyClick(popup, Qt::Key_Down);
+             QTest::keyClick(popup, Qt::Key_Return);
+         }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
