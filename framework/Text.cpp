@@ -76,10 +76,13 @@ ShownText ShownQStringFromBytes(std::string_view bytes, bool multiLine,
     if (shown.text[cut - 1].isHighSurrogate())
         --cut;
     shown.text.truncate(cut);
+    // In front, where it is seen without scrolling through the text.
+    const QString notice = u"［長すぎるため、先頭の %1 文字だけを表示しています］"_s.arg(cut) +
+                           (multiLine ? u"\n"_s : u" "_s);
     for (std::size_t& position : positions)
-        position = std::min(position, static_cast<std::size_t>(cut));
-    shown.text += (multiLine ? u"\n"_s : u" "_s) +
-                  u"…（長すぎるため、先頭の %1 文字だけを表示しています）"_s.arg(cut);
+        position = std::min(position, static_cast<std::size_t>(cut)) +
+                   static_cast<std::size_t>(notice.size());
+    shown.text.prepend(notice);
     shown.shortened = true;
     return shown;
 }

@@ -28,9 +28,9 @@ struct ShownText {
 };
 
 // QStringFromBytes for a control: the whole text, or when it has more than kShownCharacters
-// characters, the first kShownCharacters and then a notice that the rest is not shown (on a line
-// of its own when `multiLine`). Only the start of `bytes` is read. Positions past the cut are
-// given the cut's.
+// characters, a notice that only the start is shown (on a line of its own when `multiLine`) and
+// then the first kShownCharacters. Only the start of `bytes` is read. Positions past the cut are
+// given the cut's; all of them count the notice.
 ShownText ShownQStringFromBytes(std::string_view bytes, bool multiLine,
                                 std::span<std::size_t> positions = {});
 

@@ -59,7 +59,7 @@ TEST(Text, ByteOffsetsBecomePositions) {
 // A control shows at most kShownCharacters characters, then says that it shows only the start.
 TEST(Text, ALongTextIsShownShortenedAndSaysSo) {
     constexpr auto kMax = static_cast<std::size_t>(kShownCharacters);
-    const QString notice = u"…（長すぎるため、先頭の 20000 文字だけを表示しています）"_s;
+    const QString notice = u"［長すぎるため、先頭の 20000 文字だけを表示しています］"_s;
     const std::string kana = "\x82\xA0"; // あ
     struct LongCase {
         const char* what;
@@ -88,14 +88,15 @@ TEST(Text, ALongTextIsShownShortenedAndSaysSo) {
             const ShownText shown = ShownQStringFromBytes(c.bytes, multiLine);
             EXPECT_EQ(shown.shortened, c.shortened) << c.what;
             const QString expected =
-                c.shortened ? c.shown + (multiLine ? u"\n"_s : u" "_s) + notice : c.shown;
+                c.shortened ? notice + (multiLine ? u"\n"_s : u" "_s) + c.shown : c.shown;
             EXPECT_EQ(shown.text, expected) << c.what;
         }
     }
-    // Positions past the cut go to the cut.
+    // Positions past the cut go to the cut; all move on by the notice and its line break.
     std::vector<std::size_t> offsets = {1, kMax - 1, kMax + 5, 100 * kMax};
     ShownQStringFromBytes(std::string(2 * kMax, 'z'), true, offsets);
-    EXPECT_EQ(offsets, (std::vector<std::size_t>{1, kMax - 1, kMax, kMax}));
+    const std::size_t n = static_cast<std::size_t>(notice.size()) + 1;
+    EXPECT_EQ(offsets, (std::vector<std::size_t>{n + 1, n + kMax - 1, n + kMax, n + kMax}));
 }
 
 // Whatever the bytes, what is shown comes back unchanged from a round trip through the bytes.

@@ -157,14 +157,14 @@ TYPED_TEST(QuestionPaneTest, AVeryLongTextShowsItsStartAndSaysSo) {
     this->questions.Add(std::make_unique<CQuestion>(run, shownWhole, "b", "c", "d", 0, run));
     this->questions.Add(std::make_unique<CQuestion>("short", "a", "b", "c", "d", 0, "k"));
     this->pane.ShowQuestion(0);
-    const QString notice = u"…（長すぎるため、先頭の 20000 文字だけを表示しています）"_s;
+    const QString notice = u"［長すぎるため、先頭の 20000 文字だけを表示しています］\n"_s;
     const QString prefix = QString::fromUtf16(TypeParam::kQuestionPrefix);
-    const Form shown = {prefix + QString(kShownCharacters - prefix.size(), u'x') + u'\n' + notice,
+    const Form shown = {notice + prefix + QString(kShownCharacters - prefix.size(), u'x'),
                         QString(10'000, u'y'),
                         u"b"_s,
                         u"c"_s,
                         u"d"_s,
-                        QString(kShownCharacters, u'x') + u'\n' + notice};
+                        notice + QString(kShownCharacters, u'x')};
     EXPECT_EQ(this->Texts(), shown);
     this->Click(IDC_NEXT);
     EXPECT_EQ(this->Texts()[0], prefix + u"short"_s);

@@ -135,6 +135,19 @@ TEST_F(AnswerPaneTest, MarkedPartsAreUnderlinedAfresh) {
     }
 }
 
+// A shortened question keeps its underlines, after the notice in front; a part past the cut has
+// none.
+TEST_F(AnswerPaneTest, AShortenedQuestionKeepsItsUnderlines) {
+    questions.Add(std::make_unique<CQuestion>(
+        "#go [to school] " + std::string(30'000, 'x') + " #late", "", "", "", "", 0, ""));
+    pane.ShowQuestion(0);
+    const QString notice = u"［長すぎるため、先頭の 20000 文字だけを表示しています］\n"_s;
+    ASSERT_TRUE(Question().startsWith(notice + u" (a)go (b)to school xxx"_s));
+    const int n = static_cast<int>(notice.size());
+    EXPECT_EQ(UnderlinedRuns(Item(IDC_QUESTION)),
+              (std::vector<std::pair<int, int>>{{n + 1, n + 6}, {n + 7, n + 19}}));
+}
+
 TEST_F(AnswerPaneTest, FileTextIsShownAsTyped) {
     questions.Add(std::make_unique<CQuestion>("<b>x</b> & <img src=y>", "<i>so</i>", "&if", "", "",
                                               0, "line 1\r\nline 2"));
