@@ -27,7 +27,7 @@ std::string LocalPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-// How many of the questions that would not come back as they are the question names.
+// The question before a save names at most this many of the questions it is about.
 constexpr std::size_t kNamedDifferences = 5;
 
 // The question asked before a save whose file would read back different, or an empty text.

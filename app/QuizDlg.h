@@ -45,10 +45,10 @@ private:
 
     // Asks for a file and replaces the list with its questions; the caption becomes its path.
     // A file that cannot be read is reported, and then nothing has changed. False then, and when
-    // the user cancelled.
+    // the user cancelled. A zero byte, where the reader stops, is reported after reading.
     bool LoadQuestionFile();
-    // Asks for a file name and writes the whole list there. A failed write is reported, and the
-    // old file is as it was.
+    // Asks for a file name and writes the whole list there. When the file would not read back as
+    // the list, asks first. A failed write is reported, and the old file is as it was.
     void SaveQuestionFile();
 
     CQuestionList& m_questions;
