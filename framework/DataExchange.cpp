@@ -57,10 +57,10 @@ bool ParseUnsigned(const QString& text, unsigned& value) {
     return true;
 }
 
-} // namespace
-
 // Kept on the control itself, so that it goes with the control.
 constexpr char kShortened[] = "morvaShortened";
+
+} // namespace
 
 bool IsShortened(const QWidget* control) {
     return control->property(kShortened).toBool();
