@@ -9,6 +9,7 @@
 #include "GuiTest.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -114,6 +115,25 @@ void ShowLongQuestionAnswerPane(benchmark::State& state) {
 void ShowLongQuestionEditPane(benchmark::State& state) {
     ShowLongQuestion<CEditDlg>(state);
 }
+// A key typed into the editor pane's question box while it shows the start of a 1 MB text (the
+// box lays its paragraph out again after every key), painted.
+void TypeIntoLongText(benchmark::State& state) {
+    CQuestionList questions;
+    questions.Add(std::make_unique<CQuestion>(LongText(1'000'000, static_cast<int>(state.range(0))),
+                                              "so", "if", "that", "which", 0, ""));
+    TestHost host;
+    CEditDlg pane(questions);
+    host.Show(pane);
+    QWidget* box = pane.GetDlgItem(IDC_QUESTION_EDIT);
+    box->setFocus();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        QTest::keyClick(box, Qt::Key_A);
+        pane.GetSafeHwnd()->repaint();
+    }
+}
+BENCHMARK(TypeIntoLongText)->ArgName("content")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 void LongTexts(benchmark::internal::Benchmark* bench) {
     bench->ArgNames({"bytes", "content"})
         ->ArgsProduct({{10'000, 1'000'000, 50'000'000}, {0, 1, 2}})
