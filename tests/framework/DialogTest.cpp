@@ -342,6 +342,30 @@ TEST_F(PaneTest, SetWindowPosShowsAndHidesInPlace) {
     EXPECT_EQ(pane.GetSafeHwnd()->geometry(), QRect(10, 30, 300, 349));
 }
 
+// A hidden control never keeps the focus: a pane hidden with it hands it to the pane shown beside
+// it or next, at that pane's first tab stop or where it last had it. Both orders of a switch.
+TEST(PaneFocus, AHiddenPaneHandsTheFocusToThePaneShown) {
+    ScriptedModal modal;
+    TestHost host;
+    CTestPane first, second;
+    host.Show(first);
+    host.Show(second);
+    second.SetWindowPos(wndTop, 10, 30, 0, 0, SWP_NOSIZE | SWP_HIDEWINDOW);
+    first.GetDlgItem(IDC_OTHER)->setFocus();
+
+    first.SetWindowPos(wndTop, 10, 30, 0, 0, SWP_NOSIZE | SWP_HIDEWINDOW); // hidden, then shown
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    second.SetWindowPos(wndTop, 10, 30, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    EXPECT_EQ(QApplication::focusWidget(), second.GetDlgItem(IDC_FIRST));
+
+    first.SetWindowPos(wndTop, 10, 30, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW); // shown, then hidden
+    EXPECT_EQ(QApplication::focusWidget(), second.GetDlgItem(IDC_FIRST));
+    second.SetWindowPos(wndTop, 10, 30, 0, 0, SWP_NOSIZE | SWP_HIDEWINDOW);
+    EXPECT_EQ(QApplication::focusWidget(), first.GetDlgItem(IDC_OTHER));
+    EXPECT_EQ(second.calls, std::vector<std::string>{"leave first"}); // as any leaving is
+    EXPECT_TRUE(modal.messages.empty());
+}
+
 // The real message box: it takes the focus from the failing field, which must not run the
 // field's handler again.
 TEST(RealMessageBox, TakesTheFocusWithoutASecondMessage) {
