@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <utility>
@@ -30,6 +31,26 @@ FileDialogRequest QuestionFileRequest(FileDialogRequest::Mode mode) {
 
 std::string LocalPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
+}
+
+// The question before a save names at most this many of the questions it is about.
+constexpr std::size_t kNamedDifferences = 5;
+
+// The question asked before a save whose file would read back different, or an empty text.
+QString ReadBackQuestion(const CQuestionList& questions) {
+    const ReadBackCheck check = CheckReadBack(questions, kNamedDifferences);
+    if (check.count == 0)
+        return {};
+    QString text =
+        QStringLiteral("保存したファイルを読み込み直すと、次の問題が今と違ってしまいます。"
+                       "半角の「\"」「+」などが入っていないか確かめてください。\n");
+    for (const ReadBackDifference& d : check.first)
+        text += QStringLiteral("\n問題 %1 の%2")
+                    .arg(d.question + 1)
+                    .arg(LoadString(IDS_FIELD_QUESTION + d.field));
+    if (check.count > check.first.size())
+        text += QStringLiteral("\nほか %1 問").arg(check.count - check.first.size());
+    return text + QStringLiteral("\n\nこのまま保存しますか？");
 }
 
 } // namespace
@@ -147,10 +168,12 @@ void CQuizDlg::OnFileCreate() {
     m_editPane.ShowQuestion(0);
 }
 
+// An Open that is cancelled or fails leaves both panes as they were, typed texts included.
 void CQuizDlg::OnFileOpen() {
+    if (!LoadQuestionFile())
+        return;
     m_answerPane.m_nIndex = 0;
     m_editPane.m_nIndex = 0;
-    LoadQuestionFile();
     m_answerPane.ShowQuestion(0);
     m_editPane.ShowQuestion(0);
 }
@@ -163,34 +186,52 @@ void CQuizDlg::OnFileQuit() {
     DestroyWindow();
 }
 
-void CQuizDlg::LoadQuestionFile() {
+bool CQuizDlg::LoadQuestionFile() {
     const std::optional<QString> path = GetModalServices().ChooseFile(
         GetSafeHwnd(), QuestionFileRequest(FileDialogRequest::Mode::Open));
     if (!path)
-        return;
+        return false;
     FileBytes bytes;
     FileError error;
     if (!ReadWholeFile(LocalPath(*path), bytes, error)) {
         MessageBox(FileErrorMessage(QStringLiteral("ファイルを読み込めませんでした。"), error));
-        return;
+        return false;
     }
     // Only now, with the file read, do the caption and the list change. The old questions go
     // before the new ones are made, so that the two never take memory at once.
     SetWindowText(*path);
     m_questions.ClearQuestions();
+    // The reader stops at the first zero byte, as the format has it: whatever follows would be
+    // lost for good by a save over the file.
+    const std::size_t size = bytes.size();
+    const std::size_t zero =
+        static_cast<std::size_t>(std::find(bytes.begin(), bytes.end(), '\0') - bytes.begin());
     try {
         m_questions = ReadQuestionText(std::move(bytes));
     } catch (const std::exception&) { // memory ran out, or one question's texts reach 4 GiB
         MessageBox(FileErrorMessage(QStringLiteral("ファイルを読み込めませんでした。"),
                                     {FileError::Step::Read, ENOMEM, LocalPath(*path)}) +
                    QStringLiteral("\n問題の一覧は空になりました。"));
+        return true;
     }
+    if (zero < size)
+        MessageBox(
+            QStringLiteral("このファイルは %1 バイト目 (先頭を 0 として) にゼロのバイトがあり、"
+                           "問題ファイルはそこで終わります。その後の %2 バイトは読み込んで"
+                           "いません。このファイルに保存すると、その部分は失われます。")
+                .arg(zero)
+                .arg(size - zero - 1));
+    return true;
 }
 
 void CQuizDlg::SaveQuestionFile() {
     const std::optional<QString> path = GetModalServices().ChooseFile(
         GetSafeHwnd(), QuestionFileRequest(FileDialogRequest::Mode::Save));
     if (!path)
+        return;
+    // Checked before anything is written: "いいえ" leaves the file as it was.
+    if (const QString question = ReadBackQuestion(m_questions);
+        !question.isEmpty() && !AskYesNo(question))
         return;
     FileError error;
     const auto content = [this](const ByteSink& sink) { WriteQuestionText(m_questions, sink); };

@@ -44,11 +44,12 @@ private:
     void ShowPane(bool answer);
 
     // Asks for a file and replaces the list with its questions; the caption becomes its path.
-    // A file that cannot be read is reported, and then nothing has changed. One whose questions
-    // do not fit in memory is reported too, and leaves the list empty.
-    void LoadQuestionFile();
-    // Asks for a file name and writes the whole list there. A failed write is reported, and the
-    // old file is as it was.
+    // A file that cannot be read is reported, and then nothing has changed: false then, and when
+    // the user cancelled. One whose questions do not fit in memory is reported too, and leaves the
+    // list empty. A zero byte, where the reader stops, is reported after reading.
+    bool LoadQuestionFile();
+    // Asks for a file name and writes the whole list there. When the file would not read back as
+    // the list, asks first. A failed write is reported, and the old file is as it was.
     void SaveQuestionFile();
 
     CQuestionList& m_questions;

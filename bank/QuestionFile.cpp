@@ -142,42 +142,55 @@ void SplitFields(std::string_view record, FieldRange (&fields)[kFieldCount]) {
         fields[k] = {0, 0};
 }
 
+// What one record gives: the sizes of its six texts, which stand one after the other, and the
+// index.
+struct LaidOut {
+    std::array<std::size_t, 6> sizes;
+    std::int32_t correct = 0;
+};
+
+// Cuts the record into fields and lays the question's texts out from `out` on, at or before the
+// record's own bytes, which are rewritten: plus signs, and the line feeds they kept, are taken out.
+// `hasPlus`: whether the record holds a plus sign; only one can keep a line feed in it.
+LaidOut LayOut(char* record, std::size_t size, bool hasPlus, char* out) {
+    if (hasPlus)
+        size = static_cast<std::size_t>(std::remove(record, record + size, kPlus) - record);
+    FieldRange fields[kFieldCount];
+    SplitFields({record, size}, fields);
+
+    LaidOut question;
+    for (std::size_t k = 0; k < kFieldCount; ++k) {
+        char* const field = record + fields[k].begin;
+        std::size_t length = fields[k].end - fields[k].begin;
+        if (hasPlus)
+            length =
+                static_cast<std::size_t>(std::remove(field, field + length, kLineFeed) - field);
+        if (k == 5) {
+            question.correct = ParseIndex({field, length});
+            continue;
+        }
+        if (length > 0) // towards the start of the bytes, or where it stands
+            std::memmove(out, field, length);
+        if (k == 6)
+            length = FixUpComment(out, length);
+        question.sizes[std::min<std::size_t>(k, 5)] = length;
+        out += length;
+    }
+    return question;
+}
+
 // Lays the texts of questions out in the file's own bytes, one question after the other. Its
 // texts are never longer than the record they come from, so writing never overtakes reading.
 class TextLayout {
 public:
     explicit TextLayout(char* bytes) : m_next(bytes) {}
 
-    // Cuts the record into fields and appends the question made of them. The record's bytes are
-    // rewritten: plus signs, and the line feeds they kept, are taken out.
-    // `hasPlus`: whether the record holds a plus sign; only one can keep a line feed in it.
+    // Appends the question that the record gives.
     void Add(char* record, std::size_t size, bool hasPlus, CQuestionList& questions) {
-        if (hasPlus)
-            size = static_cast<std::size_t>(std::remove(record, record + size, kPlus) - record);
-        FieldRange fields[kFieldCount];
-        SplitFields({record, size}, fields);
-
-        char* const texts = m_next;
-        std::array<std::size_t, 6> sizes;
-        std::int32_t correct = 0;
-        for (std::size_t k = 0; k < kFieldCount; ++k) {
-            char* const field = record + fields[k].begin;
-            std::size_t length = fields[k].end - fields[k].begin;
-            if (hasPlus)
-                length =
-                    static_cast<std::size_t>(std::remove(field, field + length, kLineFeed) - field);
-            if (k == 5) {
-                correct = ParseIndex({field, length});
-                continue;
-            }
-            if (length > 0) // towards the start of the bytes, or where it stands
-                std::memmove(m_next, field, length);
-            if (k == 6)
-                length = FixUpComment(m_next, length);
-            sizes[std::min<std::size_t>(k, 5)] = length;
+        const LaidOut question = LayOut(record, size, hasPlus, m_next);
+        questions.AddKept(m_next, CQuestion::EndsOf(question.sizes), question.correct);
+        for (const std::size_t length : question.sizes)
             m_next += length;
-        }
-        questions.AddKept(texts, CQuestion::EndsOf(sizes), correct);
     }
 
 private:
@@ -269,34 +282,88 @@ CQuestionList ReadQuestionTextByRecords(std::string_view bytes) {
     return questions;
 }
 
-bool WriteQuestionText(const CQuestionList& questions, const ByteSink& sink) {
-    Chunks out(sink);
-    // A line break inside a text goes out as CR + LF: the plus sign carries the record on over
-    // the line feed, so the rest of the question stays in its fields.
-    const auto putText = [&out](std::string_view text) {
+namespace {
+
+// One question's line, as the file holds it, in pieces to `put`. A line break inside a text goes
+// out as CR + LF: the plus sign carries the record on over the line feed, so the rest of the
+// question stays in its fields.
+template <class Put> void PutLine(const CQuestion& q, Put&& put) {
+    const auto putText = [&put](std::string_view text) {
         std::size_t from = 0;
         for (std::size_t lf; (lf = text.find(kLineFeed, from)) != std::string_view::npos;
              from = lf + 1) {
-            out.Put(text.substr(from, lf - from));
-            out.Put(lf > 0 && text[lf - 1] == kCarriageReturn ? "+\n" : "\r+\n");
+            put(text.substr(from, lf - from));
+            put(lf > 0 && text[lf - 1] == kCarriageReturn ? "+\n" : "\r+\n");
         }
-        out.Put(text.substr(from));
+        put(text.substr(from));
     };
-    for (const CQuestion* q : questions) {
-        out.Put("\"");
-        putText(q->GetText());
-        for (std::size_t i = 0; i < 4; ++i) {
-            out.Put("\",\"");
-            putText(q->GetChoice(i));
+    put("\"");
+    putText(q.GetText());
+    for (std::size_t i = 0; i < 4; ++i) {
+        put("\",\"");
+        putText(q.GetChoice(i));
+    }
+    put("\",");
+    char digits[16];
+    const char* const digitsEnd = std::to_chars(digits, digits + sizeof digits, q.m_nCorrect).ptr;
+    put(std::string_view(digits, static_cast<std::size_t>(digitsEnd - digits)));
+    put(",\"");
+    putText(q.GetComment());
+    put("\"\r\n");
+}
+
+// Equal, but for the line breaks in `held` (CR LF, or a lone LF), which read back as the lone CR
+// that the reader leaves of a line break.
+bool ReadsBackAs(std::string_view held, std::string_view read) {
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        char c = held[i];
+        if (c == kLineFeed) {
+            if (i > 0 && held[i - 1] == kCarriageReturn)
+                continue;
+            c = kCarriageReturn;
         }
-        out.Put("\",");
-        char digits[16];
-        const char* const digitsEnd =
-            std::to_chars(digits, digits + sizeof digits, q->m_nCorrect).ptr;
-        out.Put({digits, static_cast<std::size_t>(digitsEnd - digits)});
-        out.Put(",\"");
-        putText(q->GetComment());
-        out.Put("\"\r\n");
+        if (j == read.size() || read[j++] != c)
+            return false;
+    }
+    return j == read.size();
+}
+
+// The first field of `q` that `line`, its line as written, reads back different (0 the text, 1 to
+// 4 the choices, 5 the index, 6 the comment); -1 when none does. `line` is read in place.
+int FirstDifference(const CQuestion& q, std::string& line) {
+    RecordWalk records(line);
+    Record record;
+    if (!records.Next(record)) // a zero byte at its very start
+        return 0;
+    char* const bytes = line.data();
+    const LaidOut read = LayOut(bytes + record.offset, record.bytes.size(),
+                                record.bytes.find(kPlus) != std::string_view::npos, bytes);
+    const std::string_view held[6] = {q.GetText(),    q.GetChoice(0), q.GetChoice(1),
+                                      q.GetChoice(2), q.GetChoice(3), q.GetComment()};
+    std::size_t at = 0;
+    for (int k = 0; k < 7; ++k) {
+        if (k == 5) {
+            if (read.correct != q.m_nCorrect)
+                return k;
+            continue;
+        }
+        const std::size_t text = k < 5 ? static_cast<std::size_t>(k) : 5;
+        if (!ReadsBackAs(held[text], {bytes + at, read.sizes[text]}))
+            return k;
+        at += read.sizes[text];
+    }
+    // Every line feed of a line but its last follows a plus sign, so the line is one record:
+    // anything more would be one more question on reading.
+    return records.Next(record) ? 6 : -1;
+}
+
+} // namespace
+
+bool WriteQuestionText(const CQuestionList& questions, const ByteSink& sink) {
+    Chunks out(sink);
+    for (const CQuestion* q : questions) {
+        PutLine(*q, [&out](std::string_view piece) { out.Put(piece); });
         if (!out.Ok())
             return false;
     }
@@ -310,4 +377,21 @@ std::string WriteQuestionText(const CQuestionList& questions) {
         return true;
     });
     return text;
+}
+
+ReadBackCheck CheckReadBack(const CQuestionList& questions, std::size_t limit) {
+    ReadBackCheck check;
+    std::string line;
+    for (std::size_t n = 0; n < questions.GetCount(); ++n) {
+        const CQuestion& q = *questions[n];
+        line.clear();
+        PutLine(q, [&line](std::string_view piece) { line += piece; });
+        const int differs = FirstDifference(q, line);
+        if (differs < 0)
+            continue;
+        if (check.first.size() < limit)
+            check.first.push_back({n, differs});
+        ++check.count;
+    }
+    return check;
 }

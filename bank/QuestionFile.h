@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // File bytes -> questions, in one pass. `bytes` is the whole file as read; everything from the
 // first zero byte on is ignored. Every text, however malformed, gives questions: there is no
@@ -28,3 +29,23 @@ CQuestionList ReadQuestionTextByRecords(std::string_view bytes);
 bool WriteQuestionText(const CQuestionList& questions, const ByteSink& sink);
 // The same bytes as one string.
 std::string WriteQuestionText(const CQuestionList& questions);
+
+// A question whose line, as WriteQuestionText writes it, reads back different: its index in the
+// list and the first field that differs (0 the text, 1 to 4 the choices, 5 the index, 6 the
+// comment).
+struct ReadBackDifference {
+    std::size_t question;
+    int field;
+    bool operator==(const ReadBackDifference&) const = default;
+};
+
+struct ReadBackCheck {
+    std::vector<ReadBackDifference> first; // the first few, in list order
+    std::size_t count = 0;                 // all of them
+};
+
+// Writes each question's line and reads it back, one at a time, so that no whole file text is
+// needed. A line break held as CR LF (or a lone LF) counts the same as the lone CR it reads back
+// as: the reader drops the line feed of every line break. Gives at most `limit` differences, and
+// their count.
+ReadBackCheck CheckReadBack(const CQuestionList& questions, std::size_t limit);

@@ -1,6 +1,7 @@
 #include "EditDlg.h"
 
 #include "DataExchange.h"
+#include "LoadResource.h"
 #include "ModalServices.h"
 #include "Text.h"
 
@@ -13,13 +14,13 @@ namespace {
 // The form's texts, in tab order, with the names the user knows them by.
 struct TextField {
     int id;
-    QString name;
+    int name; // string id
 };
 
 const TextField kTextFields[] = {
-    {IDC_QUESTION_EDIT, u"問題文"_s},     {IDC_CHOICE_EDIT_A, u"選択肢 (A)"_s},
-    {IDC_CHOICE_EDIT_B, u"選択肢 (B)"_s}, {IDC_CHOICE_EDIT_C, u"選択肢 (C)"_s},
-    {IDC_CHOICE_EDIT_D, u"選択肢 (D)"_s}, {IDC_COMMENT, u"解説"_s},
+    {IDC_QUESTION_EDIT, IDS_FIELD_QUESTION},     {IDC_CHOICE_EDIT_A, IDS_FIELD_CHOICE_A},
+    {IDC_CHOICE_EDIT_B, IDS_FIELD_CHOICE_A + 1}, {IDC_CHOICE_EDIT_C, IDS_FIELD_CHOICE_A + 2},
+    {IDC_CHOICE_EDIT_D, IDS_FIELD_CHOICE_A + 3}, {IDC_COMMENT, IDS_FIELD_COMMENT},
 };
 
 // What the question file does to `cp` inside a text, as a message for the field named, or an empty
@@ -98,9 +99,17 @@ void CEditDlg::OnClear() {
 }
 
 QString CEditDlg::FormProblem() const {
-    for (const TextField& field : kTextFields)
-        for (const char32_t cp : ControlText(&DlgItem<QWidget>(field.id)).toUcs4())
-            if (QString problem = Problem(field.name, cp); !problem.isEmpty())
+    for (const TextField& field : kTextFields) {
+        const QString name = LoadString(field.name);
+        QWidget* control = &DlgItem<QWidget>(field.id);
+        // What it shows is not the question's text: a question made of it would lose the rest.
+        if (IsShortened(control))
+            return name +
+                   u"は長すぎるため、先頭の一部だけを表示しています。この表示からは問題を追加でき"
+                   u"ません。「Clear」で空にしてから入力してください。問題は追加していません。"_s;
+        for (const char32_t cp : ControlText(control).toUcs4())
+            if (QString problem = Problem(name, cp); !problem.isEmpty())
                 return problem;
+    }
     return {};
 }

@@ -57,7 +57,18 @@ bool ParseUnsigned(const QString& text, unsigned& value) {
     return true;
 }
 
+// Kept on the control itself, so that it goes with the control.
+constexpr char kShortened[] = "morvaShortened";
+
 } // namespace
+
+bool IsShortened(const QWidget* control) {
+    return control->property(kShortened).toBool();
+}
+
+void SetShortened(QWidget* control, bool shortened) {
+    control->setProperty(kShortened, shortened);
+}
 
 void CDataExchange::Fail(const QString& message) {
     m_bFailed = true;
@@ -71,10 +82,16 @@ QWidget* CDataExchange::Control(int id) const {
 void DDX_Text(CDataExchange& dx, int id, std::string& value) {
     if (dx.Failed())
         return;
-    if (dx.m_bSaveAndValidate)
-        value = BytesFromQString(ControlText(dx.Control(id)));
-    else
-        SetControlText(dx.Control(id), QStringFromBytes(value));
+    QWidget* control = dx.Control(id);
+    if (dx.m_bSaveAndValidate) {
+        value = BytesFromQString(ControlText(control));
+        return;
+    }
+    const bool multiLine =
+        qobject_cast<QPlainTextEdit*>(control) || qobject_cast<QTextEdit*>(control);
+    const ShownText shown = ShownQStringFromBytes(value, multiLine);
+    SetControlText(control, shown.text);
+    SetShortened(control, shown.shortened);
 }
 
 void DDX_Text(CDataExchange& dx, int id, unsigned& value) {

@@ -30,7 +30,13 @@ private:
 // The whole text of an edit, rich edit or static control, as it shows it.
 QString ControlText(QWidget* control);
 
-// The whole text of an edit, rich edit or static control as code page 932 bytes.
+// True while the control shows only the start of the text last written into it, and a notice
+// (ShownQStringFromBytes): reading it back does not give that text.
+bool IsShortened(const QWidget* control);
+void SetShortened(QWidget* control, bool shortened);
+
+// The whole text of an edit, rich edit or static control as code page 932 bytes; writing shows
+// at most kShownCharacters of it.
 void DDX_Text(CDataExchange& dx, int id, std::string& value);
 // The text as an unsigned decimal number (blanks around it allowed). Anything else shows a message
 // and leaves `value` as it was; a number too big for the type reads as the largest value.

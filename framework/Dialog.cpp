@@ -170,6 +170,8 @@ public:
     DialogHost(const DialogHost&) = delete;
     DialogHost& operator=(const DialogHost&) = delete;
 
+    CDialog& Dialog() const { return m_dialog; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override {
         if (!m_dialog.HandleKey(event))
@@ -322,10 +324,47 @@ void CDialog::SetWindowPos(ZOrder, int x, int y, int cx, int cy, unsigned flags)
     if (!(flags & SWP_NOSIZE))
         m_window->resize(cx, cy);
     m_window->raise();
-    if (flags & SWP_SHOWWINDOW)
+    if (flags & SWP_SHOWWINDOW) {
         m_window->show();
-    if (flags & SWP_HIDEWINDOW)
+        if (m_owner && m_owner->m_bFocusHandedOn) {
+            m_owner->m_bFocusHandedOn = false;
+            TakeFocus();
+        }
+    }
+    if (flags & SWP_HIDEWINDOW) {
+        GiveUpFocus();
         m_window->hide();
+    }
+}
+
+// Before the pane hides: Qt would leave the focus on the hidden control when nothing else in the
+// window can take it yet, and keys would still reach it.
+void CDialog::GiveUpFocus() {
+    QWidget* focus = m_window->window()->focusWidget();
+    if (!focus || !m_window->isAncestorOf(focus) || !m_owner)
+        return;
+    m_lastFocus = focus;
+    focus->clearFocus();
+    // To a pane already shown beside this one, else to the next one shown.
+    for (QObject* child : m_owner->m_client->children()) {
+        auto* pane = dynamic_cast<DialogHost<QWidget>*>(child);
+        if (pane && pane != m_window && !pane->isHidden()) {
+            pane->Dialog().TakeFocus();
+            return;
+        }
+    }
+    m_owner->m_bFocusHandedOn = true;
+}
+
+void CDialog::TakeFocus() {
+    const auto canTake = [this](QWidget* w) {
+        return w && w->isVisibleTo(m_window) && w->isEnabled();
+    };
+    QWidget* to = m_lastFocus;
+    for (auto c = m_controls.begin(); !canTake(to) && c != m_controls.end(); ++c)
+        to = (c->item->style & WS_TABSTOP) ? c->widget : nullptr;
+    if (canTake(to))
+        to->setFocus(Qt::OtherFocusReason);
 }
 
 void CDialog::SetWindowText(const QString& text) {
@@ -362,6 +401,11 @@ void CDialog::MessageBox(const QString& text, const QString& caption) {
     GetModalServices().MessageBox(m_window ? m_window->window() : nullptr, text,
                                   caption.isEmpty() ? QCoreApplication::applicationName()
                                                     : caption);
+}
+
+bool CDialog::AskYesNo(const QString& text) {
+    return GetModalServices().AskYesNo(m_window ? m_window->window() : nullptr, text,
+                                       QCoreApplication::applicationName());
 }
 
 bool CDialog::OnInitDialog() {
@@ -407,6 +451,7 @@ CDialog* CDialog::OwnerFor(CDialog* parent) const {
 }
 
 void CDialog::BuildWindow(CDialog* owner) {
+    m_owner = owner;
     const DialogFont& font = DialogFontFor(*m_template);
     const QRect size = MapDialogRect(font, 0, 0, m_template->cx, m_template->cy);
     if (m_template->style & WS_CHILD) {
@@ -558,6 +603,7 @@ bool CDialog::HandleKey(QKeyEvent* event) {
 
 void CDialog::WindowGone() {
     m_window = m_client = nullptr;
+    m_owner = nullptr;
     m_defaultButton = nullptr;
     m_controls.clear();
     m_menu.reset();

@@ -3,6 +3,7 @@
 #include "MessageMap.h"
 #include "Template.h"
 
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -78,7 +79,9 @@ public:
     }
     int GetTemplateId() const { return m_template->id; }
 
-    // Position in the parent's client area; above its siblings.
+    // Position in the parent's client area; above its siblings. A hidden control never keeps the
+    // focus: a pane hidden with the focus in it hands it on to the next pane shown in the same
+    // window, which takes it where it last had it, else at its first tab stop.
     void SetWindowPos(ZOrder insertAfter, int x, int y, int cx, int cy, unsigned flags);
     void SetWindowText(const QString& text);
     // The whole window, frame included, in screen coordinates.
@@ -92,6 +95,8 @@ public:
     CMenu* GetMenu() const { return m_menu.get(); }
     // Owned by this dialog; no caption means the application's name.
     void MessageBox(const QString& text, const QString& caption = {});
+    // The same with "はい" and "いいえ", "いいえ" the default; true for "はい".
+    bool AskYesNo(const QString& text);
     // A top-level WS_SYSMENU window's system menu, or null.
     CSystemMenu* GetSystemMenu() const { return m_sysMenu.get(); }
     // Where child windows and bars go: the client area, below a menu bar.
@@ -133,16 +138,21 @@ private:
     void NotifyKillFocus(QWidget* control);
     bool HandleKey(QKeyEvent* event);
     void WindowGone();
+    void GiveUpFocus();
+    void TakeFocus();
 
     const DialogTemplate* m_template;
     CDialog* m_parent;
+    CDialog* m_owner = nullptr;  // whose window this one's is inside or belongs to
     QWidget* m_window = nullptr; // the top-level QDialog, or the pane itself
     QWidget* m_client = nullptr; // where the controls and child dialogs sit
     QPushButton* m_defaultButton = nullptr;
     std::vector<Control> m_controls;
     std::unique_ptr<CMenu> m_menu;
     std::unique_ptr<CSystemMenu> m_sysMenu;
-    bool m_bModal = false; // inside DoModal's run
+    bool m_bModal = false;         // inside DoModal's run
+    QPointer<QWidget> m_lastFocus; // a pane's control that had the focus when it was hidden
+    bool m_bFocusHandedOn = false; // a pane inside this window was hidden with the focus
 };
 
 // The application's main window: the parent of every dialog created without one.

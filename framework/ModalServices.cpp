@@ -2,11 +2,13 @@
 
 #include "Dialog.h"
 
+#include <QAbstractFileIconProvider>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 
 class ModalServices::Showing {
@@ -22,6 +24,11 @@ void ModalServices::MessageBox(QWidget* owner, const QString& text, const QStrin
     ShowMessage(owner, text, caption);
 }
 
+bool ModalServices::AskYesNo(QWidget* owner, const QString& text, const QString& caption) {
+    Showing showing;
+    return ShowQuestion(owner, text, caption);
+}
+
 std::optional<QString> ModalServices::ChooseFile(QWidget* owner, const FileDialogRequest& request) {
     Showing showing;
     return ShowFileDialog(owner, request);
@@ -34,11 +41,38 @@ int ModalServices::RunModal(CDialog& dialog) {
 
 namespace {
 
+// Icons and types from a file's name and kind alone. Qt's own provider guesses a type from the
+// content of a file whose name does not tell it, and opening, say, /proc/kmsg to look blocks.
+class NameOnlyIconProvider final : public QAbstractFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override {
+        return QAbstractFileIconProvider::icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir())
+            return QStringLiteral("フォルダー");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("ファイル")
+                                : suffix.toUpper() + QStringLiteral(" ファイル");
+    }
+};
+
 class QtModalServices final : public ModalServices {
     void ShowMessage(QWidget* owner, const QString& text, const QString& caption) override {
         QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, owner);
         box.setTextFormat(Qt::PlainText);
         box.exec();
+    }
+
+    bool ShowQuestion(QWidget* owner, const QString& text, const QString& caption) override {
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                        owner);
+        box.setTextFormat(Qt::PlainText);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("はい"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("いいえ"));
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
     }
 
     std::optional<QString> ShowFileDialog(QWidget* owner,
@@ -49,8 +83,10 @@ class QtModalServices final : public ModalServices {
         QSettings::setPath(QSettings::defaultFormat(), QSettings::UserScope,
                            QStringLiteral("/dev/null"));
         // Qt's own dialog, so that it behaves the same on every desktop.
+        NameOnlyIconProvider icons; // outlives the dialog that uses it
         QFileDialog dialog(owner, request.title);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setIconProvider(&icons);
         // Where the last file was chosen, in this run.
         if (!m_folder.isEmpty())
             dialog.setDirectory(m_folder);

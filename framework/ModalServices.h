@@ -26,6 +26,9 @@ public:
 
     // One OK button; the text is shown as plain text.
     void MessageBox(QWidget* owner, const QString& text, const QString& caption);
+    // A question with "はい" and "いいえ", "いいえ" the default (Enter, Esc and the close box give
+    // it); true for "はい". Plain text, as a message box.
+    bool AskYesNo(QWidget* owner, const QString& text, const QString& caption);
     // The chosen path, or nothing when the user cancelled.
     std::optional<QString> ChooseFile(QWidget* owner, const FileDialogRequest& request);
     // Runs the dialog's window, already built and initialised, until it ends; gives its result.
@@ -37,6 +40,7 @@ public:
 
 private:
     virtual void ShowMessage(QWidget* owner, const QString& text, const QString& caption) = 0;
+    virtual bool ShowQuestion(QWidget* owner, const QString& text, const QString& caption) = 0;
     virtual std::optional<QString> ShowFileDialog(QWidget* owner,
                                                   const FileDialogRequest& request) = 0;
     virtual int ShowDialog(CDialog& dialog) = 0;

@@ -1,5 +1,6 @@
 #include "RichEdit.h"
 
+#include "DataExchange.h"
 #include "Text.h"
 
 #include <QScrollBar>
@@ -22,7 +23,9 @@ void SetUnderlinedText(QTextEdit& box, std::string_view text,
         positions.push_back(range.end);
     }
     const DeferredLayout once(box);
-    SetRichEditText(box, QStringFromBytes(text, positions));
+    const ShownText shown = ShownQStringFromBytes(text, true, positions);
+    SetRichEditText(box, shown.text);
+    SetShortened(&box, shown.shortened);
     QTextCharFormat underline;
     underline.setFontUnderline(true);
     QTextCursor cursor(box.document());

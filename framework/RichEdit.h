@@ -19,7 +19,7 @@ struct ByteRange {
 void SetRichEditText(QTextEdit& box, const QString& text);
 
 // Puts code page 932 `text` into the box: everything in the default format, the ranges
-// (ascending) with an underline added.
+// (ascending) with an underline added. At most kShownCharacters of it, as data exchange shows.
 void SetUnderlinedText(QTextEdit& box, std::string_view text,
                        std::span<const ByteRange> underlined);
 

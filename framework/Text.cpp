@@ -4,6 +4,10 @@
 
 #include <QList>
 
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Where the bytes that do not decode are shown: U+F700 + the byte. The code page's own
@@ -58,6 +62,29 @@ QString QStringFromBytes(std::string_view bytes, std::span<std::size_t> position
     for (; next < positions.size(); ++next)
         positions[next] = static_cast<std::size_t>(out.size());
     return out;
+}
+
+ShownText ShownQStringFromBytes(std::string_view bytes, bool multiLine,
+                                std::span<std::size_t> positions) {
+    // A character takes at most two bytes, so these hold more characters than are shown; a
+    // character or CR LF cut at their end lies past the cut.
+    const std::string_view head = bytes.substr(0, 2 * kShownCharacters + 2);
+    ShownText shown{QStringFromBytes(head, positions), false};
+    if (head.size() == bytes.size() && shown.text.size() <= kShownCharacters)
+        return shown;
+    qsizetype cut = kShownCharacters;
+    if (shown.text[cut - 1].isHighSurrogate())
+        --cut;
+    shown.text.truncate(cut);
+    // In front, where it is seen without scrolling through the text.
+    const QString notice = u"［長すぎるため、先頭の %1 文字だけを表示しています］"_s.arg(cut) +
+                           (multiLine ? u"\n"_s : u" "_s);
+    for (std::size_t& position : positions)
+        position = std::min(position, static_cast<std::size_t>(cut)) +
+                   static_cast<std::size_t>(notice.size());
+    shown.text.prepend(notice);
+    shown.shortened = true;
+    return shown;
 }
 
 std::string BytesFromQString(const QString& text) {

@@ -17,6 +17,23 @@
 // inside a character or a CR LF).
 QString QStringFromBytes(std::string_view bytes, std::span<std::size_t> positions = {});
 
+// How many characters of a text a control shows at most. Qt lays a paragraph out whole after every
+// change, in time that grows with the square of a run it cannot break at: a longer text would
+// stop the program for minutes.
+inline constexpr qsizetype kShownCharacters = 20000;
+
+struct ShownText {
+    QString text;
+    bool shortened; // only the start of the bytes is in `text`
+};
+
+// QStringFromBytes for a control: the whole text, or when it has more than kShownCharacters
+// characters, a notice that only the start is shown (on a line of its own when `multiLine`) and
+// then the first kShownCharacters. Only the start of `bytes` is read. Positions past the cut are
+// given the cut's; all of them count the notice.
+ShownText ShownQStringFromBytes(std::string_view bytes, bool multiLine,
+                                std::span<std::size_t> positions = {});
+
 // A character that code page 932 cannot hold becomes "?".
 std::string BytesFromQString(const QString& text);
 

@@ -11,6 +11,13 @@ inline constexpr int IDR_TOOLBAR = 133; // the toolbar and its bitmap
 inline constexpr int IDD_ANSWER_DIALOG = 137;
 inline constexpr int IDD_EDIT_DIALOG = 138;
 
+// The names users know a question's fields by: IDS_FIELD_QUESTION + the field's number in a line
+// of the question file.
+inline constexpr int IDS_FIELD_QUESTION = 200;
+inline constexpr int IDS_FIELD_CHOICE_A = 201; // to IDS_FIELD_CHOICE_A + 3 for (D)
+inline constexpr int IDS_FIELD_CORRECT = 205;
+inline constexpr int IDS_FIELD_COMMENT = 206;
+
 inline constexpr int IDC_QUESTION = 1002; // the question text (rich edit in the practice pane)
 inline constexpr int IDC_COMMENT = 1004;
 inline constexpr int IDC_NEXT = 1009;   // "NEXT >>"

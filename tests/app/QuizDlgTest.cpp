@@ -97,12 +97,15 @@ protected:
     void TearDown() override { EXPECT_TRUE(theApp.m_questions.IsEmpty()); }
 
     void Run(const std::function<void()>& act) {
-        modal.AnswerDialog([this, act](CDialog& dialog) {
+        bool ran = false;
+        modal.AnswerDialog([this, act, &ran](CDialog& dialog) {
+            ran = true;
             dlg = &static_cast<CQuizDlg&>(dialog);
             act();
             dlg = nullptr;
         });
         theApp.InitInstance();
+        EXPECT_TRUE(ran) << "the main window never ran";
     }
 
     QWidget* Window() const { return dlg->GetSafeHwnd(); }
@@ -144,6 +147,18 @@ protected:
     // Number field and total of a pane.
     static std::pair<QString, QString> Position(const CDialog& pane) {
         return {Shown(pane.GetDlgItem(IDC_NUMBER)), Shown(pane.GetDlgItem(IDC_TOTAL))};
+    }
+    // Both panes in their empty state: 0 of 0, and no text but the question box's blank.
+    void ExpectEmptyPanes() const {
+        EXPECT_EQ(Position(dlg->AnswerPane()), std::pair(u"0"_s, u"0"_s));
+        EXPECT_EQ(Position(dlg->EditPane()), std::pair(u"0"_s, u"0"_s));
+        EXPECT_EQ(Shown(dlg->AnswerPane().GetDlgItem(IDC_QUESTION)), u" "_s);
+        for (int id : {IDC_CHOICE_TEXT_A, IDC_CHOICE_TEXT_B, IDC_CHOICE_TEXT_C, IDC_CHOICE_TEXT_D,
+                       IDC_COMMENT})
+            EXPECT_EQ(Shown(dlg->AnswerPane().GetDlgItem(id)), QString()) << id;
+        for (int id : {IDC_QUESTION_EDIT, IDC_CHOICE_EDIT_A, IDC_CHOICE_EDIT_B, IDC_CHOICE_EDIT_C,
+                       IDC_CHOICE_EDIT_D, IDC_COMMENT})
+            EXPECT_EQ(Shown(dlg->EditPane().GetDlgItem(id)), QString()) << id;
     }
     bool AnswerShown() const { return dlg->AnswerPane().GetSafeHwnd()->isVisible(); }
     bool EditShown() const { return dlg->EditPane().GetSafeHwnd()->isVisible(); }
@@ -266,6 +281,71 @@ TEST_F(MainWindowTest, ModeCommandsShowOnePaneAndMoveTheCheckMark) {
     });
 }
 
+// A mode switch takes the focus into the pane it shows: at its first tab stop the first time, then
+// where it last was. Keys then reach only that pane, never the hidden one.
+TEST_F(MainWindowTest, AModeSwitchTakesTheFocusAndTheKeysToTheShownPane) {
+    struct Way {
+        const char* name;
+        std::function<void(bool answer)> choose;
+    };
+    const Way ways[] = {
+        {"menu", [this](bool answer) { Choose(u"モード"_s, answer ? u"解答"_s : u"編集"_s); }},
+        {"toolbar", [this](bool answer) { ClickToolBar(answer ? ID_MODE_ANSWER : ID_MODE_EDIT); }},
+        {"menu by keyboard",
+         [](bool answer) {
+             // Alt to the menu bar, right to "モード", down into it, and down once more for "編集".
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+             QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+             QWidget* popup = QApplication::activePopupWidget();
+             ASSERT_TRUE(popup);
+             if (!answer)
+                 QTest::keyClick(popup, Qt::Key_Down);
+             QTest::keyClick(popup, Qt::Key_Return);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Run([&] {
+            Open(kSample);
+            const CAnswerDlg& answer = dlg->AnswerPane();
+            const CEditDlg& edit = dlg->EditPane();
+            auto focusIsShown = [] {
+                QWidget* focus = QApplication::focusWidget();
+                return focus && focus->isVisible();
+            };
+            // Question 1 answered right with the mouse: the focus is on "ANSWER", at question 2.
+            QTest::mouseClick(answer.GetDlgItem(IDC_CHOICE_A + theApp.m_questions[0]->m_nCorrect),
+                              Qt::LeftButton);
+            QTest::mouseClick(answer.GetDlgItem(IDC_ACTION), Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), answer.GetDlgItem(IDC_ACTION));
+            ASSERT_EQ(Position(answer).first, u"2"_s);
+
+            way.choose(false);
+            EXPECT_EQ(QApplication::focusWidget(), edit.GetDlgItem(IDC_NUMBER));
+            EXPECT_TRUE(focusIsShown());
+            for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return})
+                QTest::keyClick(QApplication::focusWidget(), key);
+            EXPECT_EQ(Position(answer).first, u"2"_s);
+            EXPECT_TRUE(modal.messages.empty());
+
+            // The editor's "NEXT >>" by the mouse; back in answer mode, Space is not for it.
+            QTest::mouseClick(edit.GetDlgItem(IDC_NEXT), Qt::LeftButton);
+            ASSERT_EQ(Position(edit).first, u"2"_s);
+            way.choose(true);
+            EXPECT_EQ(QApplication::focusWidget(), answer.GetDlgItem(IDC_ACTION));
+            EXPECT_TRUE(focusIsShown());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            EXPECT_EQ(Position(edit).first, u"2"_s);
+
+            way.choose(false);
+            EXPECT_EQ(QApplication::focusWidget(), edit.GetDlgItem(IDC_NEXT));
+        });
+        modal.messages.clear();
+    }
+}
+
 TEST_F(MainWindowTest, OpenShowsTheFirstQuestionInBothPanesAndThePathAsCaption) {
     Run([&] {
         Open(kSample);
@@ -294,18 +374,58 @@ TEST_F(MainWindowTest, OpenShowsTheFirstQuestionInBothPanesAndThePathAsCaption) 
     EXPECT_TRUE(modal.messages.empty());
 }
 
-TEST_F(MainWindowTest, OpenCancelledKeepsListAndCaptionAndGoesBackToQuestionOne) {
+// Everything Open could change, as the user sees it: caption, list, both panes' positions and
+// texts (typed ones included) and the practice pane's underlines.
+struct WindowState {
+    QString caption;
+    std::vector<const CQuestion*> questions;
+    QStringList shown;
+    std::vector<std::pair<int, int>> underlined;
+    bool operator==(const WindowState&) const = default;
+};
+
+WindowState StateOf(const CQuizDlg& dlg) {
+    WindowState state{dlg.GetSafeHwnd()->windowTitle(), {}, {}, {}};
+    for (const auto& question : theApp.m_questions)
+        state.questions.push_back(question);
+    for (int id : {IDC_NUMBER, IDC_TOTAL, IDC_QUESTION, IDC_CHOICE_TEXT_A, IDC_CHOICE_TEXT_B,
+                   IDC_CHOICE_TEXT_C, IDC_CHOICE_TEXT_D, IDC_COMMENT})
+        state.shown << Shown(dlg.AnswerPane().GetDlgItem(id));
+    for (int id : {IDC_NUMBER, IDC_TOTAL, IDC_QUESTION_EDIT, IDC_CHOICE_EDIT_A, IDC_CHOICE_EDIT_B,
+                   IDC_CHOICE_EDIT_C, IDC_CHOICE_EDIT_D, IDC_COMMENT})
+        state.shown << Shown(dlg.EditPane().GetDlgItem(id));
+    state.underlined = UnderlinedRuns(dlg.AnswerPane().GetDlgItem(IDC_QUESTION));
+    return state;
+}
+
+// A cancelled Open, or one whose file cannot be read, leaves everything as it was.
+TEST_F(MainWindowTest, OpenThatIsCancelledOrFailsChangesNothing) {
     Run([&] {
         Open(kSample);
         QTest::mouseClick(dlg->AnswerPane().GetDlgItem(IDC_NEXT), Qt::LeftButton);
-        EXPECT_EQ(Position(dlg->AnswerPane()).first, u"2"_s);
+        ClickToolBar(ID_MODE_EDIT);
+        for (int i = 0; i < 2; ++i)
+            QTest::mouseClick(dlg->EditPane().GetDlgItem(IDC_NEXT), Qt::LeftButton);
+        auto& typed = dlg->EditPane().DlgItem<QLineEdit>(IDC_CHOICE_EDIT_C);
+        QTest::mouseClick(&typed, Qt::LeftButton);
+        QTest::keyClicks(&typed, u" typed"_s);
+        const WindowState before = StateOf(*dlg);
+        ASSERT_EQ(before.shown[0], u"2"_s);
+        ASSERT_EQ(before.shown[8], u"3"_s);
+
         modal.AnswerFileDialog(std::nullopt);
         Choose(u"ファイル"_s, u"開く"_s);
-        EXPECT_EQ(Caption(), kSample);
-        EXPECT_EQ(theApp.m_questions.GetCount(), std::size_t{kSampleCount});
-        EXPECT_EQ(Position(dlg->AnswerPane()), std::pair(u"1"_s, u"12"_s));
+        EXPECT_EQ(StateOf(*dlg), before);
+        EXPECT_TRUE(modal.messages.empty());
+
+        Open(dir.filePath(u"gone.csv"_s));
+        EXPECT_EQ(modal.messages.size(), 1u);
+        EXPECT_EQ(StateOf(*dlg), before);
+
+        // Stepping on still starts from where the panes were.
+        QTest::mouseClick(dlg->EditPane().GetDlgItem(IDC_NEXT), Qt::LeftButton);
+        EXPECT_EQ(Position(dlg->EditPane()).first, u"4"_s);
     });
-    EXPECT_TRUE(modal.messages.empty());
 }
 
 TEST_F(MainWindowTest, OpenOfAFileWithNoQuestionEmptiesTheListAndTakesItsPath) {
@@ -318,6 +438,30 @@ TEST_F(MainWindowTest, OpenOfAFileWithNoQuestionEmptiesTheListAndTakesItsPath) {
         EXPECT_TRUE(theApp.m_questions.IsEmpty());
         EXPECT_EQ(Position(dlg->AnswerPane()), std::pair(u"0"_s, u"0"_s));
         EXPECT_EQ(Position(dlg->EditPane()), std::pair(u"0"_s, u"0"_s));
+        ExpectEmptyPanes();
+    });
+}
+
+// The file ends for the reader at its first zero byte; Open says where, and how much it left.
+TEST_F(MainWindowTest, OpenSaysWhereAZeroByteEndedTheFile) {
+    const QString path = dir.filePath(u"zero.csv"_s);
+    const std::string line = "\"q\",\"a\",\"b\",\"c\",\"d\",1,\"k\"\r\n";
+    WriteBytes(path, line + "\"r\",\"a" + std::string(1, '\0') + "\",\"b\"\r\n" + line + line);
+    Run([&] {
+        Open(path);
+        EXPECT_EQ(
+            modal.MessageTexts(),
+            std::vector<QString>{
+                u"このファイルは 33 バイト目 (先頭を 0 として) にゼロのバイトがあり、問題ファイル"
+                u"はそこで終わります。その後の 61 バイトは読み込んでいません。このファイルに保存すると、その部分は失われます。"_s});
+        EXPECT_EQ(Caption(), path);
+        ASSERT_EQ(theApp.m_questions.GetCount(), 2u); // what was read, as it was read
+        EXPECT_EQ(theApp.m_questions[1]->GetChoice(0), "a");
+        EXPECT_EQ(Position(dlg->AnswerPane()), std::pair(u"1"_s, u"2"_s));
+
+        modal.messages.clear();
+        Open(kSample); // no zero byte: nothing to say
+        EXPECT_TRUE(modal.messages.empty());
     });
 }
 
@@ -374,9 +518,9 @@ TEST_F(MainWindowTest, OpenOfAFileThatCannotBeReadSaysSoAndChangesNothing) {
             EXPECT_EQ(modal.messages[0].caption, QCoreApplication::applicationName());
             EXPECT_EQ(Caption(), kSample);
             EXPECT_EQ(theApp.m_questions.GetCount(), std::size_t{kSampleCount});
-            // Open still shows question 1 of the list it kept.
-            EXPECT_EQ(Position(dlg->AnswerPane()), std::pair(u"1"_s, u"12"_s));
-            EXPECT_EQ(Shown(dlg->AnswerPane().GetDlgItem(IDC_CHOICE_TEXT_B)), u"goes"_s);
+            // The panes stay at the question they showed.
+            EXPECT_EQ(Position(dlg->AnswerPane()), std::pair(u"2"_s, u"12"_s));
+            EXPECT_EQ(Shown(dlg->AnswerPane().GetDlgItem(IDC_CHOICE_TEXT_B)), u"rained"_s);
         }
     });
 }
@@ -440,6 +584,65 @@ TEST_F(MainWindowTest, SaveWritesEveryQuestionAndChangesNothingElse) {
         EXPECT_EQ(ReadBytes(path), "");
     });
     EXPECT_TRUE(modal.messages.empty());
+    EXPECT_TRUE(modal.questions.empty());
+}
+
+// A list whose file would read back different asks first; "いいえ" (the default) writes nothing.
+TEST_F(MainWindowTest, SaveAsksFirstWhenTheFileWouldReadBackDifferent) {
+    const QString odd = dir.filePath(u"odd.csv"_s);
+    std::string lines;
+    for (int i = 1; i <= 9; ++i)
+        lines += i == 2 || i >= 4 ? "\"q\",\"a\",\"b\",\"c\",\"d\",0,\"say \"hi\"\"\r\n"
+                                  : "\"q\",\"a\",\"b\",\"c\",\"d\",0,\"k\"\r\n";
+    WriteBytes(odd, "ab\"c\",\"x\",\"y\",\"z\",\"w\",1,\"k\"\r\n" + lines);
+    const QString saved = dir.filePath(u"saved.csv"_s);
+    WriteBytes(saved, "old");
+    Run([&] {
+        Open(odd);
+        ASSERT_EQ(theApp.m_questions.GetCount(), 10u);
+        const WindowState before = StateOf(*dlg);
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(yes);
+            modal.questions.clear();
+            modal.AnswerFileDialog(saved);
+            if (yes)
+                modal.AnswerQuestion(true); // else unscripted: the default
+            ClickToolBar(ID_FILE_SAVE);
+            ASSERT_EQ(modal.questions.size(), 1u);
+            EXPECT_EQ(modal.questions[0].text,
+                      u"保存したファイルを読み込み直すと、次の問題が今と違ってしまいます。半角の"
+                      u"「\"」「+」などが入っていないか確かめてください。\n\n"
+                      u"問題 1 の問題文\n問題 3 の解説\n問題 5 の解説\n問題 6 の解説\n"
+                      u"問題 7 の解説\nほか 3 問\n\n"
+                      u"このまま保存しますか？"_s);
+            EXPECT_EQ(modal.questions[0].caption, QCoreApplication::applicationName());
+            EXPECT_EQ(ReadBytes(saved), yes ? WriteQuestionText(theApp.m_questions) : "old");
+            EXPECT_EQ(StateOf(*dlg), before);
+        }
+    });
+    EXPECT_TRUE(modal.messages.empty());
+}
+
+// However little of a long text the panes show, Save writes the file's bytes as they were read.
+TEST_F(MainWindowTest, SaveWritesLongTextsWhole) {
+    const QString path = dir.filePath(u"long.csv"_s);
+    std::string japanese;
+    while (japanese.size() < 1'000'000)
+        japanese += Sjis("明日は雨が降るでしょう。");
+    const std::string bytes = "\"" + std::string(1'000'000, 'x') +
+                              "\",\"a\",\"b\",\"c\",\"d\",1,\"" + japanese +
+                              "\"\r\n\"q\",\"a\",\"b\",\"c\",\"d\",0,\"k\"\r\n";
+    WriteBytes(path, bytes);
+    const QString saved = dir.filePath(u"saved.csv"_s);
+    Run([&] {
+        Open(path);
+        ClickToolBar(ID_MODE_EDIT);
+        modal.AnswerFileDialog(saved);
+        ClickToolBar(ID_FILE_SAVE);
+    });
+    EXPECT_EQ(ReadBytes(saved), bytes);
+    EXPECT_TRUE(modal.messages.empty());
+    EXPECT_TRUE(modal.questions.empty());
 }
 
 // The sample keeps to the writer's own form, so it comes back byte for byte.
@@ -508,6 +711,7 @@ TEST_F(MainWindowTest, NewEmptiesTheListAndKeepsModeAndCaption) {
         QTest::mouseClick(dlg->EditPane().GetDlgItem(IDC_NEXT), Qt::LeftButton);
         Choose(u"ファイル"_s, u"新規作成"_s);
         EXPECT_TRUE(theApp.m_questions.IsEmpty());
+        ExpectEmptyPanes();
         EXPECT_EQ(dlg->EditPane().m_nIndex, 0u);
         EXPECT_EQ(Position(dlg->AnswerPane()).second, u"0"_s);
         EXPECT_EQ(Position(dlg->EditPane()).second, u"0"_s);

@@ -260,6 +260,75 @@ TEST(QuestionFileRoundTripTest, WhatTheWriterWritesReadsBack) {
     }
 }
 
+ReadBackCheck Check(const std::vector<QuestionFields>& questions, std::size_t limit = 10) {
+    CQuestionList list;
+    AddAll(list, questions);
+    return CheckReadBack(list, limit);
+}
+
+TEST(CheckReadBackTest, NamesTheFirstFieldThatWouldComeBackDifferent) {
+    struct Case {
+        const char* what;
+        QuestionFields question;
+        int field; // -1: comes back the same
+    };
+    const Case cases[] = {
+        {"the writer's own form", kQuestion, -1},
+        {"commas, kana, a lone CR", {"a, b", "\x82\xa0", "c\rd", "", "", 7, "x,y"}, -1},
+        {"line breaks as CR LF or LF", {"a\r\nb", "", "", "c\nd", "", -1, "e\r\n"}, -1},
+        {"a quotation mark in the text", {"ab\"c", "x", "y", "z", "w", 1, "k"}, 0},
+        {"a quotation mark in the comment only", {"q", "a", "b", "c", "d", 1, "say \"hi\""}, 6},
+        {"a plus sign in choice (B)", {"q", "a", "1+1", "c", "d", 0, "k"}, 2},
+        {"a plus sign before a line break", {"q", "a", "b", "c", "d+\r\n", 0, "k"}, 4},
+        {"a zero byte in the comment", {"q", "a", "b", "c", "d", 0, "k\0z"s}, 6},
+        {"a comment ending in a quotation mark", {"q", "a", "b", "c", "d", 0, "k\""}, 6},
+    };
+    for (const Case& c : cases) {
+        const ReadBackCheck check = Check({kQuestion, c.question});
+        if (c.field < 0) {
+            EXPECT_EQ(check.count, 0u) << c.what;
+            EXPECT_TRUE(check.first.empty()) << c.what;
+        } else {
+            EXPECT_EQ(check.count, 1u) << c.what;
+            EXPECT_EQ(check.first, (std::vector<ReadBackDifference>{{1, c.field}})) << c.what;
+        }
+    }
+}
+
+TEST(CheckReadBackTest, GivesTheFirstFewAndCountsThemAll) {
+    std::vector<QuestionFields> questions(10, kQuestion);
+    for (std::size_t n : {2, 3, 5, 9})
+        std::get<3>(questions[n]) = "+";
+    const ReadBackCheck check = Check(questions, 3);
+    EXPECT_EQ(check.count, 4u);
+    EXPECT_EQ(check.first, (std::vector<ReadBackDifference>{{2, 3}, {3, 3}, {5, 3}}));
+    EXPECT_EQ(Check({}).count, 0u);
+}
+
+// The line-by-line check says of each question what reading the whole written file does to it.
+TEST(CheckReadBackTest, AgreesWithReadingTheWholeFile) {
+    std::mt19937 random(99);
+    const std::string odd[] = {"\"", "+", "\",\"", "+\r\n", "\",", "\"\r"};
+    auto text = [&] {
+        std::string t = RandomText(random);
+        if (random() % 4 == 0)
+            t.insert(random() % (t.size() + 1), odd[random() % std::size(odd)]);
+        return t;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<QuestionFields> questions(1 + random() % 4);
+        for (auto& q : questions)
+            q = {text(), text(), text(), text(), text(), static_cast<std::int32_t>(random() % 5),
+                 text()};
+        const std::vector<QuestionFields> read = Read(Write(questions));
+        ASSERT_EQ(read.size(), questions.size());
+        std::size_t differ = 0;
+        for (std::size_t n = 0; n < questions.size(); ++n)
+            differ += read[n] != AfterRoundTrip(questions[n]) ? 1 : 0;
+        ASSERT_EQ(Check(questions).count, differ) << ::testing::PrintToString(questions);
+    }
+}
+
 // Inputs of the bytes that matter to the format, in short runs and structural pieces.
 std::string RandomInput(std::mt19937& random) {
     static const std::string pieces[] = {

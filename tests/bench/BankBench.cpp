@@ -95,6 +95,20 @@ void BM_Write(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(sample.file.size()));
 }
 
+// The read-back check that Save runs before it writes: every question's line written and read
+// back, one at a time. Compare with BM_Write of the same size for what it adds to a save.
+void BM_CheckReadBack(benchmark::State& state) {
+    const Sample& sample = SampleOf(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        const ReadBackCheck check = CheckReadBack(sample.questions, 5);
+        if (check.count != 0) {
+            state.SkipWithError("the sample does not read back as it is");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(sample.file.size()));
+}
+
 // What the process holds in memory: its resident size. Large blocks bypass the heap, so the
 // heap's own statistics would not see them.
 std::int64_t ResidentBytes() {
@@ -222,6 +236,7 @@ BENCHMARK(BM_Write)->RangeMultiplier(10)->Range(1'000, 1'000'000)->Unit(benchmar
 BENCHMARK(BM_Save)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_SaveInAFolderOf)->Arg(0)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckReadBack)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ReadFilePeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
 

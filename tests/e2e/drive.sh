@@ -19,6 +19,10 @@ gone() {
     done
     fail "window '$1' stays open"
 }
+# How many windows of the program are shown (a popup menu is one).
+shown_windows() {
+    xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l || true
+}
 # Clicks at window coordinates of the main window (laid out at fixed pixel sizes).
 click() {
     xdotool mousemove --sync --window "$main" "$1" "$2" click 1

@@ -31,8 +31,14 @@ xdotool key Return
 gone morva
 click $radio_x $radio_b_y
 click $action_x $action_y
-sleep 0.5
+# A box would be modal and keep the next click from the window: the file dialog that this click
+# opens shows that none came. Cancelled, it changes nothing.
+click $open_x $toolbar_y
+dialog=$(window 'ファイルを選択') || fail "a message for a right answer"
 ! xdotool search --onlyvisible --name '^morva$' >/dev/null || fail "a message for a right answer"
+xdotool windowfocus --sync "$dialog"
+xdotool key Escape
+gone 'ファイルを選択'
 
 # Edit mode: the form shows question 1; type a new question over it and append it with NEW.
 click $edit_x $toolbar_y
@@ -61,8 +67,10 @@ cmp "$expected" "$work/saved.csv" || fail "saved file differs from what was type
 
 # Alt+Space, then C for "閉じる": the program ends by itself.
 xdotool windowfocus --sync "$main"
+windows=$(shown_windows)
 xdotool key alt+space
-sleep 0.3
+for _ in $(seq 200); do [ "$(shown_windows)" -gt "$windows" ] && break; sleep 0.05; done
+[ "$(shown_windows)" -gt "$windows" ] || fail "no system menu"
 xdotool key c
 for _ in $(seq 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 ! kill -0 "$pid" 2>/dev/null || fail "still running after Close"

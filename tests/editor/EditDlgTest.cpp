@@ -207,6 +207,29 @@ TEST_F(EditPaneTest, NewRefusesWhatTheFileCannotCarryAndKeepsTheForm) {
     }
 }
 
+// A field that shows only the start of a long text cannot make a question: it would lose the
+// rest. Clear empties the form, and then NEW works again.
+TEST_F(EditPaneTest, NewRefusesAFormThatShowsAShortenedText) {
+    questions.Add(
+        std::make_unique<CQuestion>("q", "a", "b", std::string(30'000, 'c'), "d", 0, "k"));
+    pane.ShowQuestion(0);
+    const Form shown = Texts();
+    Click(IDC_ACTION);
+    EXPECT_EQ(modal.MessageTexts(),
+              std::vector<QString>{
+                  u"選択肢 (C)は長すぎるため、先頭の一部だけを表示しています。この表示からは問題を"
+                  u"追加できません。「Clear」で空にしてから入力してください。問題は追加していませ"
+                  u"ん。"_s});
+    EXPECT_EQ(questions.GetCount(), 1u);
+    EXPECT_EQ(Texts(), shown);
+    Click(IDC_CLEAR);
+    TypeForm(FormOf("new"));
+    Click(IDC_ACTION);
+    ASSERT_EQ(questions.GetCount(), 2u);
+    ExpectQuestion(*questions[1], {"question new", "anew", "bnew", "cnew", "dnew", "comment new"},
+                   0);
+}
+
 // Only the first character the file cannot carry is named, in the fields' tab order.
 TEST_F(EditPaneTest, OneMessageForSeveralProblems) {
     Type(IDC_COMMENT, u"\"c\""_s);

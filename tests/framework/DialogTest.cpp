@@ -26,7 +26,12 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <QFileSystemModel>
+
 #include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <string>
 #include <type_traits>
@@ -494,6 +499,30 @@ TEST_F(KeysTest, ControlsHaveRolesAndNamesAndBelongToTheirGroupBox) {
     EXPECT_EQ(Item(IDC_GREEN)->mapTo(pane.GetSafeHwnd(), QPoint()), QPoint(15, 81));
 }
 
+// A hidden control never keeps the focus: a pane hidden with it hands it to the pane shown beside
+// it or next, at that pane's first tab stop or where it last had it. Both orders of a switch.
+TEST(PaneFocus, AHiddenPaneHandsTheFocusToThePaneShown) {
+    ScriptedModal modal;
+    TestHost host;
+    CTestPane first, second;
+    host.Show(first);
+    host.Show(second);
+    second.SetWindowPos(wndTop, 10, 30, 0, 0, SWP_NOSIZE | SWP_HIDEWINDOW);
+    first.GetDlgItem(IDC_OTHER)->setFocus();
+
+    first.SetWindowPos(wndTop, 10, 30, 0, 0, SWP_NOSIZE | SWP_HIDEWINDOW); // hidden, then shown
+    EXPECT_EQ(QApplication::focusWidget(), nullptr);
+    second.SetWindowPos(wndTop, 10, 30, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    EXPECT_EQ(QApplication::focusWidget(), second.GetDlgItem(IDC_FIRST));
+
+    first.SetWindowPos(wndTop, 10, 30, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW); // shown, then hidden
+    EXPECT_EQ(QApplication::focusWidget(), second.GetDlgItem(IDC_FIRST));
+    second.SetWindowPos(wndTop, 10, 30, 0, 0, SWP_NOSIZE | SWP_HIDEWINDOW);
+    EXPECT_EQ(QApplication::focusWidget(), first.GetDlgItem(IDC_OTHER));
+    EXPECT_EQ(second.calls, std::vector<std::string>{"leave first"}); // as any leaving is
+    EXPECT_TRUE(modal.messages.empty());
+}
+
 // The real message box: it takes the focus from the failing field, which must not run the
 // field's handler again.
 TEST(RealMessageBox, TakesTheFocusWithoutASecondMessage) {
@@ -528,9 +557,66 @@ TEST(RealMessageBox, TakesTheFocusWithoutASecondMessage) {
     EXPECT_EQ(pane.calls, (std::vector<std::string>{"default", "leave first", "other"}));
 }
 
+// The real boxes show what they are given as plain text (file text may look like markup). The
+// question has "はい" and "いいえ"; Enter, Esc and its close box all give "いいえ".
+TEST(RealMessageBox, ShowsPlainTextAndAsksWithNoAsTheDefault) {
+    TestHost host;
+    const QString markup = u"<b>x</b> & <img src=y>"_s;
+    struct Seen {
+        Qt::TextFormat format;
+        QString text;
+        QStringList buttons;
+        QString defaultButton;
+    };
+    std::vector<Seen> seen;
+    std::function<void(QMessageBox*)> act;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        Seen s{box->textFormat(), box->text(), {}, {}};
+        for (QAbstractButton* button : box->buttons())
+            s.buttons << button->text();
+        s.buttons.sort();
+        if (box->defaultButton())
+            s.defaultButton = box->defaultButton()->text();
+        seen.push_back(s);
+        act(box);
+    });
+    closer.start(10);
+
+    act = [](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); };
+    GetModalServices().MessageBox(host.Window(), markup, u"caption"_s);
+    const std::function<void(QMessageBox*)> answers[] = {
+        [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); },
+        [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); },
+        [](QMessageBox* box) { box->close(); },
+        [](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); },
+    };
+    std::vector<bool> results;
+    for (const auto& answer : answers) {
+        act = answer;
+        results.push_back(GetModalServices().AskYesNo(host.Window(), markup, u"caption"_s));
+    }
+    closer.stop();
+    EXPECT_EQ(results, (std::vector<bool>{false, false, false, true}));
+    ASSERT_EQ(seen.size(), 5u);
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.format, Qt::PlainText);
+        EXPECT_EQ(s.text, markup);
+    }
+    EXPECT_EQ(seen[0].buttons, QStringList{u"OK"_s});
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].buttons, (QStringList{u"いいえ"_s, u"はい"_s}));
+        EXPECT_EQ(seen[i].defaultButton, u"いいえ"_s);
+    }
+}
+
 // A top-level window with a menu, OK and Cancel.
-constexpr int ID_ONE = 201, ID_CLOSE = 202;
-constexpr MenuItemTemplate kFileItems[] = {{"一つ目", ID_ONE}, {"閉じる", ID_CLOSE}};
+constexpr int ID_ONE = 201, ID_CLOSE = 202, ID_TWO = 203;
+constexpr MenuItemTemplate kFileItems[] = {
+    {"一つ目", ID_ONE}, {"閉じる", ID_CLOSE}, {"二つ目", ID_TWO}};
 constexpr MenuItemTemplate kPopups[] = {{"ファイル", 0, kFileItems}};
 constexpr MenuTemplate kMenu = {300, kPopups};
 constexpr ControlTemplate kWindowControls[] = {
@@ -552,6 +638,7 @@ protected:
         static constexpr MessageMapEntry<CTestWindow> kMap[] = {
             ON_COMMAND(ID_ONE, &CTestWindow::OnOne),
             ON_COMMAND(ID_CLOSE, &CTestWindow::OnClose),
+            ON_COMMAND(ID_TWO, &CTestWindow::OnTwo),
         };
         return DispatchMessageMap(*this, kMap, event, id) || CDialog::OnMessage(event, id);
     }
@@ -562,6 +649,7 @@ private:
         GetMenu()->CheckMenuItem(ID_ONE, MF_BYCOMMAND | MF_CHECKED);
     }
     void OnClose() { DestroyWindow(); }
+    void OnTwo() { calls.push_back("two"); } // leaves its check mark alone
 };
 
 // Opens the menu bar's first popup and clicks item `index`, as a user does.
@@ -588,6 +676,15 @@ TEST(TopLevel, MenuItemsRunCommandsAndCarryCheckMarks) {
     EXPECT_TRUE(one->isChecked());
     window.GetMenu()->CheckMenuItem(ID_ONE, MF_BYCOMMAND | MF_UNCHECKED);
     EXPECT_FALSE(one->isChecked());
+
+    // Choosing changes no check mark by itself, checked or not: only CheckMenuItem does.
+    QAction* two = window.GetSafeHwnd()->findChild<QMenuBar*>()->actions()[0]->menu()->actions()[2];
+    ChooseMenuItem(window.GetSafeHwnd(), 2);
+    EXPECT_FALSE(two->isChecked());
+    window.GetMenu()->CheckMenuItem(ID_TWO, MF_BYCOMMAND | MF_CHECKED);
+    ChooseMenuItem(window.GetSafeHwnd(), 2);
+    EXPECT_TRUE(two->isChecked());
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"one", "one", "two", "two"}));
 }
 
 TEST(TopLevel, ClientAreaLiesBelowTheMenuAndMovesWithTheWindow) {
@@ -667,10 +764,16 @@ TEST(RealFileDialog, TakesTheRequestsSettings) {
         const bool open = mode == FileDialogRequest::Mode::Open;
         QTimer chooser;
         bool checked = false; // the settings are looked at once; choosing is tried until it closes
+        int ticks = 0;
         QObject::connect(&chooser, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
+            if (++ticks > 500) { // 5 s: the test fails instead of waiting for ctest's timeout
+                ADD_FAILURE() << "the dialog could not be answered";
+                dialog->reject();
+                return;
+            }
             if (!checked) {
                 checked = true;
                 EXPECT_EQ(dialog->windowTitle(), u"ファイルを選択"_s);
@@ -738,6 +841,50 @@ TEST(RealFileDialog, KeepsNoSettingsAndOpensWhereTheLastFileWas) {
     EXPECT_EQ(openedIn[2], folder.path());
     EXPECT_EQ(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList());
+}
+
+// Listing a folder opens no file in it: a file's type and icon come from its name and kind alone.
+// (Guessing a type from the content would read /proc/kmsg, say, and block.)
+TEST(RealFileDialog, ListsAFolderWithoutOpeningAnyFile) {
+    QTemporaryDir folder;
+    const QString notes = folder.filePath(u"notes"_s); // no extension to tell its type
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\"q\",\"a\",\"b\",\"c\",\"d\",0,\"k\"\r\n");
+    }
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(notes).constData(), IN_OPEN), 0);
+    bool opened = false, listed = false;
+    int ticks = 0;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        alignas(inotify_event) char events[4096];
+        opened = opened || read(watch, events, sizeof events) > 0;
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (dialog->directory() != QDir(folder.path()))
+            dialog->setDirectory(folder.path());
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        const QModelIndex index = model ? model->index(notes) : QModelIndex();
+        if (index.isValid()) {
+            model->data(index, Qt::DecorationRole); // what the list shows of it
+            listed = !model->type(index).isEmpty();
+        }
+        // The icons and types come from a thread of their own: a while for it to open the file.
+        if ((listed && ++ticks > 50) || ++ticks > 1000)
+            dialog->reject();
+    });
+    watcher.start(10);
+    const std::optional<QString> chosen = GetModalServices().ChooseFile(
+        nullptr, {FileDialogRequest::Mode::Open, u"ファイルを選択"_s, {u"すべてのファイル(*)"_s}});
+    watcher.stop();
+    close(watch);
+    EXPECT_FALSE(chosen);
+    EXPECT_TRUE(listed);
+    EXPECT_FALSE(opened);
 }
 
 } // namespace

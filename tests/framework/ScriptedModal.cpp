@@ -51,6 +51,16 @@ void ScriptedModal::ShowMessage(QWidget*, const QString& text, const QString& ca
     messages.push_back({text, caption});
 }
 
+bool ScriptedModal::ShowQuestion(QWidget*, const QString& text, const QString& caption) {
+    FocusThief box;
+    questions.push_back({text, caption});
+    if (m_answers.empty())
+        return false;
+    const bool yes = m_answers.front();
+    m_answers.pop_front();
+    return yes;
+}
+
 std::optional<QString> ScriptedModal::ShowFileDialog(QWidget*, const FileDialogRequest& request) {
     FocusThief dialog;
     fileDialogs.push_back(request);

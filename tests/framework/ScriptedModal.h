@@ -25,11 +25,14 @@ public:
         QString caption;
     };
     std::vector<Message> messages;
+    std::vector<Message> questions; // the yes/no questions asked
     std::vector<FileDialogRequest> fileDialogs;
     std::vector<int> dialogs; // template ids of the modal dialogs run
 
     std::vector<QString> MessageTexts() const;
 
+    // The answer to the next yes/no question. Unscripted: the default, "いいえ".
+    void AnswerQuestion(bool yes) { m_answers.push_back(yes); }
     // The answer of the next file dialog: a path, or nothing for Cancel. Unscripted: Cancel.
     void AnswerFileDialog(const std::optional<QString>& path) {
         m_files.push_back(path.value_or(QString()));
@@ -40,11 +43,13 @@ public:
 
 private:
     void ShowMessage(QWidget* owner, const QString& text, const QString& caption) override;
+    bool ShowQuestion(QWidget* owner, const QString& text, const QString& caption) override;
     std::optional<QString> ShowFileDialog(QWidget* owner,
                                           const FileDialogRequest& request) override;
     int ShowDialog(CDialog& dialog) override;
 
     ModalServices* m_previous;
+    std::deque<bool> m_answers;
     std::deque<QString> m_files; // a null string for Cancel
     std::deque<std::function<void(CDialog&)>> m_acts;
 };

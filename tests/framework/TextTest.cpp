@@ -56,6 +56,49 @@ TEST(Text, ByteOffsetsBecomePositions) {
     EXPECT_EQ(offsets, (std::vector<std::size_t>{0, 1, 2, 2, 5, 6, 6, 7, 7}));
 }
 
+// A control shows at most kShownCharacters characters, then says that it shows only the start.
+TEST(Text, ALongTextIsShownShortenedAndSaysSo) {
+    constexpr auto kMax = static_cast<std::size_t>(kShownCharacters);
+    const QString notice = u"［長すぎるため、先頭の 20000 文字だけを表示しています］"_s;
+    const std::string kana = "\x82\xA0"; // あ
+    struct LongCase {
+        const char* what;
+        std::string bytes;
+        QString shown; // without the notice
+        bool shortened;
+    };
+    const LongCase cases[] = {
+        {"as many as are shown", std::string(kMax, 'x'), QString(kMax, u'x'), false},
+        {"one more", std::string(kMax + 1, 'x'), QString(kMax, u'x'), true},
+        {"double-byte",
+         [&] {
+             std::string t;
+             for (std::size_t i = 0; i <= kMax; ++i)
+                 t += kana;
+             return t;
+         }(),
+         QString(kMax, u'あ'), true},
+        {"CR LF cut where the bytes are read",
+         std::string(kMax - 1, 'x') + "\r\n" + std::string(kMax + 1, '\r') + "\n",
+         QString(kMax - 1, u'x') + u"\n"_s, true},
+        {"50 MB", std::string(50'000'000, 'y'), QString(kMax, u'y'), true},
+    };
+    for (const LongCase& c : cases) {
+        for (const bool multiLine : {false, true}) {
+            const ShownText shown = ShownQStringFromBytes(c.bytes, multiLine);
+            EXPECT_EQ(shown.shortened, c.shortened) << c.what;
+            const QString expected =
+                c.shortened ? notice + (multiLine ? u"\n"_s : u" "_s) + c.shown : c.shown;
+            EXPECT_EQ(shown.text, expected) << c.what;
+        }
+    }
+    // Positions past the cut go to the cut; all move on by the notice and its line break.
+    std::vector<std::size_t> offsets = {1, kMax - 1, kMax + 5, 100 * kMax};
+    ShownQStringFromBytes(std::string(2 * kMax, 'z'), true, offsets);
+    const std::size_t n = static_cast<std::size_t>(notice.size()) + 1;
+    EXPECT_EQ(offsets, (std::vector<std::size_t>{n + 1, n + kMax - 1, n + kMax, n + kMax}));
+}
+
 // Whatever the bytes, what is shown comes back unchanged from a round trip through the bytes.
 TEST(Text, RoundTripKeepsWhatIsShown) {
     std::mt19937 random(932);

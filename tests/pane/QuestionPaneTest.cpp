@@ -2,6 +2,7 @@
 #include "EditDlg.h"
 
 #include "PaneTest.h"
+#include "Text.h"
 
 #include <string>
 #include <type_traits>
@@ -147,6 +148,31 @@ TYPED_TEST(QuestionPaneTest, AnEmptyListMovesToItsEmptyState) {
     this->Click(IDC_MOVE);
     EXPECT_EQ(this->Number(), u"0"_s);
     EXPECT_EQ(this->Texts(), this->EmptyForm());
+}
+
+// A text too long to lay out in time shows its start and says so; the question keeps it whole.
+TYPED_TEST(QuestionPaneTest, AVeryLongTextShowsItsStartAndSaysSo) {
+    const std::string run(1'000'000, 'x'); // no place to break a line
+    const std::string shownWhole(10'000, 'y');
+    this->questions.Add(std::make_unique<CQuestion>(run, shownWhole, "b", "c", "d", 0, run));
+    this->questions.Add(std::make_unique<CQuestion>("short", "a", "b", "c", "d", 0, "k"));
+    this->pane.ShowQuestion(0);
+    const QString notice = u"［長すぎるため、先頭の 20000 文字だけを表示しています］\n"_s;
+    const QString prefix = QString::fromUtf16(TypeParam::kQuestionPrefix);
+    const Form shown = {notice + prefix + QString(kShownCharacters - prefix.size(), u'x'),
+                        QString(10'000, u'y'),
+                        u"b"_s,
+                        u"c"_s,
+                        u"d"_s,
+                        notice + QString(kShownCharacters, u'x')};
+    EXPECT_EQ(this->Texts(), shown);
+    this->Click(IDC_NEXT);
+    EXPECT_EQ(this->Texts()[0], prefix + u"short"_s);
+    this->Type(IDC_NUMBER, u"1"_s);
+    this->Click(IDC_MOVE);
+    EXPECT_EQ(this->Texts(), shown);
+    EXPECT_EQ(this->questions[0]->GetText(), run);
+    EXPECT_EQ(this->questions[0]->GetComment(), run);
 }
 
 // The buttons show the choice last read from the controls, never the stored correct choice.

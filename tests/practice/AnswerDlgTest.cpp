@@ -79,6 +79,20 @@ TEST_F(AnswerPaneTest, ARightAnswerMovesOnKeepingTheChoice) {
     EXPECT_TRUE(modal.messages.empty());
 }
 
+// ANSWER checks the choice against the question shown, not against any other.
+TEST_F(AnswerPaneTest, AnswerIsCheckedAgainstTheQuestionShown) {
+    Load({0, 3, 1});
+    Click(IDC_NEXT);
+    Check(0); // right for question 1, wrong here
+    Click(IDC_ACTION);
+    EXPECT_EQ(modal.MessageTexts(), std::vector<QString>{kWrong});
+    EXPECT_EQ(Number(), u"2"_s);
+    Check(3);
+    Click(IDC_ACTION);
+    EXPECT_EQ(Number(), u"3"_s);
+    EXPECT_EQ(modal.messages.size(), 1u);
+}
+
 TEST_F(AnswerPaneTest, ACorrectIndexOutsideTheChoicesIsNeverRight) {
     Load({4, -1});
     for (int question = 0; question < 2; ++question) {
@@ -121,6 +135,19 @@ TEST_F(AnswerPaneTest, MarkedPartsAreUnderlinedAfresh) {
         format.clearProperty(QTextFormat::TextUnderlineStyle);
         EXPECT_TRUE(format.properties().isEmpty()) << it.fragment().position();
     }
+}
+
+// A shortened question keeps its underlines, after the notice in front; a part past the cut has
+// none.
+TEST_F(AnswerPaneTest, AShortenedQuestionKeepsItsUnderlines) {
+    questions.Add(std::make_unique<CQuestion>(
+        "#go [to school] " + std::string(30'000, 'x') + " #late", "", "", "", "", 0, ""));
+    pane.ShowQuestion(0);
+    const QString notice = u"［長すぎるため、先頭の 20000 文字だけを表示しています］\n"_s;
+    ASSERT_TRUE(Question().startsWith(notice + u" (a)go (b)to school xxx"_s));
+    const int n = static_cast<int>(notice.size());
+    EXPECT_EQ(UnderlinedRuns(Item(IDC_QUESTION)),
+              (std::vector<std::pair<int, int>>{{n + 1, n + 6}, {n + 7, n + 19}}));
 }
 
 TEST_F(AnswerPaneTest, FileTextIsShownAsTyped) {
