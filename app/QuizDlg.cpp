@@ -7,12 +7,12 @@
 #include "Menu.h"
 #include "ModalServices.h"
 #include "QuestionFile.h"
+#include "Records.h"
 #include "SystemMenu.h"
 
 #include <QFile>
 #include <QWidget>
 
-#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <utility>
@@ -204,8 +204,7 @@ bool CQuizDlg::LoadQuestionFile() {
     // The reader stops at the first zero byte, as the format has it: whatever follows would be
     // lost for good by a save over the file.
     const std::size_t size = bytes.size();
-    const std::size_t zero =
-        static_cast<std::size_t>(std::find(bytes.begin(), bytes.end(), '\0') - bytes.begin());
+    const std::size_t zero = ReadableText({bytes.data(), size}).size();
     try {
         m_questions = ReadQuestionText(std::move(bytes));
     } catch (const std::exception&) { // memory ran out, or one question's texts reach 4 GiB
