@@ -30,6 +30,21 @@ namespace {
 
 CDialog* g_mainWnd = nullptr;
 
+// A control that the window no longer shows (the comment area, as the window shortens) does not
+// keep the focus: it goes to the first control in tab order that the window still shows.
+void KeepFocusInSight(QWidget* window) {
+    const QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused->window() != window || !focused->visibleRegion().isEmpty())
+        return;
+    for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() &&
+            !w->visibleRegion().isEmpty()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 // A WS_VSCROLL bar is always there, greyed while there is nothing to scroll, as in an edit
 // control; a bar that came and went would also lay the whole text out twice on each change.
 Qt::ScrollBarPolicy VerticalScrollBar(const ControlTemplate& item) {
@@ -395,6 +410,7 @@ void CDialog::MoveWindow(const QRect& rect) {
     const QSize frame = m_window->frameGeometry().size() - m_window->size();
     m_window->setFixedSize(rect.size() - frame);
     m_window->move(rect.topLeft());
+    KeepFocusInSight(m_window);
 }
 
 void CDialog::MessageBox(const QString& text, const QString& caption) {

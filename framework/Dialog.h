@@ -36,7 +36,8 @@ inline constexpr ZOrder wndTop = ZOrder::Top;
 // stop, and the arrow keys move the choice inside it; Enter presses the focused push button, else
 // the BS_DEFPUSHBUTTON one (multi-line edits keep their Enter: they all have ES_WANTRETURN); Esc in
 // a pane does nothing, in a top-level window it is IDCANCEL, as is its close box. The template's
-// accelerators click their controls from anywhere in the dialog.
+// accelerators click their controls from anywhere in the dialog. A control that a smaller window
+// no longer shows gives up the focus to the first one it shows.
 //
 // A screen reader finds every control with a role and a name (the template's, or its text), and
 // the controls that a group box frames inside the group.

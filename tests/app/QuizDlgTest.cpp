@@ -991,6 +991,25 @@ TEST_F(MainWindowTest, TabPassesOverTheCommentWhileItsAreaIsHidden) {
     EXPECT_TRUE(done);
 }
 
+// Hiding the comment area while its box has the focus takes the focus to the first control the
+// window still shows: keys typed then go where the user can see them.
+TEST_F(MainWindowTest, HidingTheCommentAreaTakesTheFocusOutOfIt) {
+    bool done = false;
+    Run([&] {
+        Press(Qt::Key_2, Qt::ControlModifier);
+        Press(Qt::Key_3, Qt::ControlModifier);
+        const CEditDlg& pane = dlg->EditPane();
+        QWidget* comment = pane.GetDlgItem(IDC_COMMENT);
+        ASSERT_TRUE(TabTo(comment));
+        Press(Qt::Key_3, Qt::ControlModifier); // the window shortens over the comment
+        EXPECT_EQ(Focused(), pane.GetDlgItem(IDC_NUMBER));
+        Press(Qt::Key_X);
+        EXPECT_EQ(Shown(comment), QString());
+        done = true;
+    });
+    EXPECT_TRUE(done);
+}
+
 // What a screen reader finds in the window, walked as it walks it: every control a user can reach
 // with its role and a name, in both modes.
 QAccessible::Role RoleOf(const QWidget* widget) {
