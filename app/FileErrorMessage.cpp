@@ -38,6 +38,11 @@ QString ReasonText(int number) {
 } // namespace
 
 QString FileErrorMessage(const QString& headline, const FileError& error) {
-    return headline + u'\n' + QFile::decodeName(error.path.c_str()) + u'\n' +
-           ReasonText(error.reason);
+    QString message =
+        headline + u'\n' + QFile::decodeName(error.path.c_str()) + u'\n' + ReasonText(error.reason);
+    if (error.step == FileError::Step::Restore)
+        message +=
+            QStringLiteral("\n元の内容も書き戻せませんでした。ファイルには途中までしか書かれて"
+                           "いないおそれがあります。");
+    return message;
 }

@@ -274,8 +274,10 @@ bool RewriteInPlace(const std::string& target, const FileContent& content, const
         Overwrite(fd.Get(), Whole(old));
         throw;
     }
-    if (reason != 0)
-        Overwrite(fd.Get(), Whole(old));
+    if (reason != 0) {
+        if (const int restored = Overwrite(fd.Get(), Whole(old)); restored != 0)
+            return Fail(error, FileError::Step::Restore, path, restored);
+    }
     if (const int closed = fd.Close(); reason == 0)
         reason = closed;
     return reason == 0 || Fail(error, FileError::Step::Write, path, reason);
@@ -285,7 +287,8 @@ bool RewriteInPlace(const std::string& target, const FileContent& content, const
 
 std::string DescribeInEnglish(const FileError& error) {
     static constexpr const char* kWhat[] = {"cannot open", "cannot read", "cannot write",
-                                            "cannot replace"};
+                                            "cannot replace",
+                                            "cannot write, nor put back the old content of"};
     // The generic category gives the C library's strerror text, and is safe across threads.
     const std::string why = error.reason == FileError::kNotRegularFile
                                 ? "not a regular file"
@@ -332,13 +335,18 @@ bool WriteWholeFileAtomically(const std::string& path, const FileContent& conten
         return Fail(error, FileError::Step::Write, path, errno);
 
     // Root replacing another user's file: the file stays theirs. Another user cannot give a
-    // file away, so for them the new file is their own, as any new file would be.
+    // file away, so for them the new file is their own, as any new file would be; but it keeps
+    // the old group where they belong to it, so that a file shared in a group stays shared.
     struct stat created;
     int reason = 0;
     if (exists && fstat(fd.Get(), &created) == 0 &&
         (created.st_uid != old.st_uid || created.st_gid != old.st_gid) &&
-        fchown(fd.Get(), old.st_uid, old.st_gid) != 0 && geteuid() == 0)
-        reason = errno;
+        fchown(fd.Get(), old.st_uid, old.st_gid) != 0) {
+        if (geteuid() == 0)
+            reason = errno;
+        else
+            (void)fchown(fd.Get(), static_cast<uid_t>(-1), old.st_gid);
+    }
     if (reason == 0) {
         try {
             std::size_t written = 0;

@@ -8,7 +8,9 @@
 
 // What failed in a file operation, as data, so that each program words it in its own language.
 struct FileError {
-    enum class Step { Open, Read, Write, Replace };
+    // Restore: a rewrite in place failed and so did putting the old bytes back, so the file may
+    // hold only part of either.
+    enum class Step { Open, Read, Write, Replace, Restore };
     // Beside the system's error numbers: the path names a device, a pipe or a socket.
     static constexpr int kNotRegularFile = -1;
 

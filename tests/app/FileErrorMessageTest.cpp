@@ -37,4 +37,13 @@ TEST(FileErrorMessage, IsJapaneseAndNamesTheFile) {
     }
 }
 
+// A rewrite in place that could not put the old bytes back says that the file may be damaged.
+TEST(FileErrorMessage, SaysWhenTheOldContentCouldNotBePutBack) {
+    const FileError error{FileError::Step::Restore, ENOSPC, "/x/q.csv"};
+    EXPECT_EQ(FileErrorMessage(u"ファイルを保存できませんでした。"_s, error),
+              u"ファイルを保存できませんでした。\n/x/q.csv\nディスクの空き容量が足りません。\n"
+              u"元の内容も書き戻せませんでした。ファイルには途中までしか書かれていないおそれが"
+              u"あります。"_s);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -239,6 +240,31 @@ TEST_F(FileIoTest, RootReplacingAnotherUsersFileKeepsItsOwnerAndGroup) {
     EXPECT_EQ(st.st_uid, OrdinaryUid());
     EXPECT_EQ(st.st_gid, OrdinaryGid());
     EXPECT_EQ(st.st_mode & 07777, 06750u);
+}
+
+// A user saving a file that another member of their group owns: the new file is theirs, but
+// stays in the group, so the others of the group can still read and write it.
+TEST_F(FileIoTest, AGroupMemberReplacingAnotherMembersFileKeepsItsGroup) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "skipped: only root can set up a group of users to share a file";
+    constexpr gid_t kShared = 4242;
+    const std::string path = PathOf("q.csv");
+    Put(path, "old");
+    ASSERT_EQ(chown(path.c_str(), 0, kShared), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0660), 0);
+    ASSERT_EQ(chmod(m_folder.c_str(), 0777), 0);
+    const std::string result = InChild([&] {
+        const gid_t groups[] = {kShared};
+        if (setgroups(1, groups) != 0 || setgid(OrdinaryGid()) != 0 || setuid(OrdinaryUid()) != 0)
+            return std::string("cannot become a member of the group");
+        return Save(path, "new");
+    });
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(Get(path), "new");
+    const struct stat st = StatOf(path);
+    EXPECT_EQ(st.st_uid, OrdinaryUid());
+    EXPECT_EQ(st.st_gid, kShared);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
 }
 
 TEST_F(FileIoTest, WritingThroughALinkReplacesItsTarget) {
@@ -490,6 +516,11 @@ TEST_F(FileIoTest, AFileInAFolderTheUserMayNotWriteIsRewrittenInPlace) {
               "cannot write " + path + ": File too large");
     EXPECT_EQ(Get(path), "new");
     EXPECT_EQ(NamesIn(folder), std::set<std::string>{"q.csv"});
+
+    // Old bytes that the limit keeps from going back either: the error says so.
+    Put(path, std::string(8192, 'o'));
+    EXPECT_EQ(saveAsOrdinaryUser(std::string(1 << 20, 'x'), 4096),
+              "cannot write, nor put back the old content of " + path + ": File too large");
     chmod(folder.c_str(), 0755);
 }
 
