@@ -39,6 +39,9 @@ constexpr std::size_t kNamedDifferences = 5;
 // The question asked before a save whose file would read back different, or an empty text.
 QString ReadBackQuestion(const CQuestionList& questions) {
     const ReadBackCheck check = CheckReadBack(questions, kNamedDifferences);
+    if (check.oneMore)
+        return QStringLiteral("問題が一つもない一覧を保存すると、読み込み直したときに空の問題が"
+                              "一つできます。\n\nこのまま保存しますか？");
     if (check.count == 0)
         return {};
     QString text =

@@ -381,6 +381,7 @@ std::string WriteQuestionText(const CQuestionList& questions) {
 
 ReadBackCheck CheckReadBack(const CQuestionList& questions, std::size_t limit) {
     ReadBackCheck check;
+    check.oneMore = questions.IsEmpty();
     std::string line;
     for (std::size_t n = 0; n < questions.GetCount(); ++n) {
         const CQuestion& q = *questions[n];

@@ -42,6 +42,9 @@ struct ReadBackDifference {
 struct ReadBackCheck {
     std::vector<ReadBackDifference> first; // the first few, in list order
     std::size_t count = 0;                 // all of them
+    // A list without questions writes an empty file, and an empty file reads as one empty
+    // question.
+    bool oneMore = false;
 };
 
 // Writes each question's line and reads it back, one at a time, so that no whole file text is

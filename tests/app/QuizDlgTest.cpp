@@ -576,15 +576,21 @@ TEST_F(MainWindowTest, SaveWritesEveryQuestionAndChangesNothingElse) {
         EXPECT_EQ(Caption(), kSample);
         EXPECT_EQ(theApp.m_questions.GetCount(), std::size_t{kSampleCount});
         EXPECT_EQ(ReadBytes(path), WriteQuestionText(theApp.m_questions));
+        EXPECT_TRUE(modal.questions.empty()); // it reads back the same: nothing to ask
 
-        // Toolbar Save over the file, after New: an empty list is an empty file.
+        // Toolbar Save over the file, after New: an empty list is an empty file, which reads back
+        // as one empty question, so Save asks first.
         ClickToolBar(ID_FILE_CREATE);
         modal.AnswerFileDialog(path);
+        modal.AnswerQuestion(true);
         ClickToolBar(ID_FILE_SAVE);
+        ASSERT_EQ(modal.questions.size(), 1u);
+        EXPECT_EQ(modal.questions[0].text,
+                  u"問題が一つもない一覧を保存すると、読み込み直したときに空の問題が一つできます。"
+                  u"\n\nこのまま保存しますか？"_s);
         EXPECT_EQ(ReadBytes(path), "");
     });
     EXPECT_TRUE(modal.messages.empty());
-    EXPECT_TRUE(modal.questions.empty());
 }
 
 // A list whose file would read back different asks first; "いいえ" (the default) writes nothing.

@@ -302,7 +302,15 @@ TEST(CheckReadBackTest, GivesTheFirstFewAndCountsThemAll) {
     const ReadBackCheck check = Check(questions, 3);
     EXPECT_EQ(check.count, 4u);
     EXPECT_EQ(check.first, (std::vector<ReadBackDifference>{{2, 3}, {3, 3}, {5, 3}}));
-    EXPECT_EQ(Check({}).count, 0u);
+    EXPECT_FALSE(check.oneMore);
+}
+
+// An empty list writes an empty file, which reads as one empty question.
+TEST(CheckReadBackTest, AnEmptyListWouldComeBackAsOneEmptyQuestion) {
+    const ReadBackCheck check = Check({});
+    EXPECT_EQ(check.count, 0u);
+    EXPECT_TRUE(check.oneMore);
+    EXPECT_EQ(Read(Write({})).size(), 1u);
 }
 
 // The line-by-line check says of each question what reading the whole written file does to it.
