@@ -173,12 +173,15 @@ void CQuizDlg::OnFileCreate() {
 
 // An Open that is cancelled or fails leaves both panes as they were, typed texts included.
 void CQuizDlg::OnFileOpen() {
-    if (!LoadQuestionFile())
+    const std::optional<QString> notice = LoadQuestionFile();
+    if (!notice)
         return;
     m_answerPane.m_nIndex = 0;
     m_editPane.m_nIndex = 0;
     m_answerPane.ShowQuestion(0);
     m_editPane.ShowQuestion(0);
+    if (!notice->isEmpty())
+        MessageBox(*notice);
 }
 
 void CQuizDlg::OnFileSave() {
@@ -189,16 +192,16 @@ void CQuizDlg::OnFileQuit() {
     DestroyWindow();
 }
 
-bool CQuizDlg::LoadQuestionFile() {
+std::optional<QString> CQuizDlg::LoadQuestionFile() {
     const std::optional<QString> path = GetModalServices().ChooseFile(
         GetSafeHwnd(), QuestionFileRequest(FileDialogRequest::Mode::Open));
     if (!path)
-        return false;
+        return std::nullopt;
     FileBytes bytes;
     FileError error;
     if (!ReadWholeFile(LocalPath(*path), bytes, error)) {
         MessageBox(FileErrorMessage(QStringLiteral("ファイルを読み込めませんでした。"), error));
-        return false;
+        return std::nullopt;
     }
     // Only now, with the file read, do the caption and the list change. The old questions go
     // before the new ones are made, so that the two never take memory at once.
@@ -211,19 +214,17 @@ bool CQuizDlg::LoadQuestionFile() {
     try {
         m_questions = ReadQuestionText(std::move(bytes));
     } catch (const std::exception&) { // memory ran out, or one question's texts reach 4 GiB
-        MessageBox(FileErrorMessage(QStringLiteral("ファイルを読み込めませんでした。"),
-                                    {FileError::Step::Read, ENOMEM, LocalPath(*path)}) +
-                   QStringLiteral("\n問題の一覧は空になりました。"));
-        return true;
+        return FileErrorMessage(QStringLiteral("ファイルを読み込めませんでした。"),
+                                {FileError::Step::Read, ENOMEM, LocalPath(*path)}) +
+               QStringLiteral("\n問題の一覧は空になりました。");
     }
-    if (zero < size)
-        MessageBox(
-            QStringLiteral("このファイルは %1 バイト目 (先頭を 0 として) にゼロのバイトがあり、"
-                           "問題ファイルはそこで終わります。その後の %2 バイトは読み込んで"
-                           "いません。このファイルに保存すると、その部分は失われます。")
-                .arg(zero)
-                .arg(size - zero - 1));
-    return true;
+    if (zero == size)
+        return QString();
+    return QStringLiteral("このファイルは %1 バイト目 (先頭を 0 として) にゼロのバイトがあり、"
+                          "問題ファイルはそこで終わります。その後の %2 バイトは読み込んで"
+                          "いません。このファイルに保存すると、その部分は失われます。")
+        .arg(zero)
+        .arg(size - zero - 1);
 }
 
 void CQuizDlg::SaveQuestionFile() {

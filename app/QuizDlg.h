@@ -8,6 +8,8 @@
 
 #include <QIcon>
 
+#include <optional>
+
 // The main window: menu bar, toolbar, and the two panes at the same place, one shown at a time
 // (which one is the mode). It owns the file dialogs, and its caption shows the file opened last.
 // It works on the question list it is given, and empties it when it goes.
@@ -44,10 +46,10 @@ private:
     void ShowPane(bool answer);
 
     // Asks for a file and replaces the list with its questions; the caption becomes its path.
-    // A file that cannot be read is reported, and then nothing has changed: false then, and when
-    // the user cancelled. One whose questions do not fit in memory is reported too, and leaves the
-    // list empty. A zero byte, where the reader stops, is reported after reading.
-    bool LoadQuestionFile();
+    // Nothing when nothing has changed: cancelled, or a file that cannot be read (reported).
+    // Else what to tell the user once the panes show the new list, empty for nothing: that its
+    // questions did not fit in memory (the list is then empty), or where a zero byte ended it.
+    std::optional<QString> LoadQuestionFile();
     // Asks for a file name and writes the whole list there. When the file would not read back as
     // the list, asks first. A failed write is reported, and the old file is as it was.
     void SaveQuestionFile();

@@ -448,7 +448,13 @@ TEST_F(MainWindowTest, OpenSaysWhereAZeroByteEndedTheFile) {
     const std::string line = "\"q\",\"a\",\"b\",\"c\",\"d\",1,\"k\"\r\n";
     WriteBytes(path, line + "\"r\",\"a" + std::string(1, '\0') + "\",\"b\"\r\n" + line + line);
     Run([&] {
+        Open(kSample);
+        // The message comes once the panes show what was read.
+        std::vector<std::pair<QString, QString>> behind;
+        modal.whileMessage = [&] { behind.push_back(Position(dlg->AnswerPane())); };
         Open(path);
+        EXPECT_EQ(behind, (std::vector{std::pair(u"1"_s, u"2"_s)}));
+        modal.whileMessage = nullptr;
         EXPECT_EQ(
             modal.MessageTexts(),
             std::vector<QString>{

@@ -49,6 +49,8 @@ std::vector<QString> ScriptedModal::MessageTexts() const {
 void ScriptedModal::ShowMessage(QWidget*, const QString& text, const QString& caption) {
     FocusThief box;
     messages.push_back({text, caption});
+    if (whileMessage)
+        whileMessage();
 }
 
 bool ScriptedModal::ShowQuestion(QWidget*, const QString& text, const QString& caption) {

@@ -31,6 +31,9 @@ public:
 
     std::vector<QString> MessageTexts() const;
 
+    // Runs while each message box is up, to see what the window shows behind it.
+    std::function<void()> whileMessage;
+
     // The answer to the next yes/no question. Unscripted: the default, "いいえ".
     void AnswerQuestion(bool yes) { m_answers.push_back(yes); }
     // The answer of the next file dialog: a path, or nothing for Cancel. Unscripted: Cancel.
