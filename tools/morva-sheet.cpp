@@ -2,6 +2,7 @@
 // edit their questions in a spreadsheet.
 #include "FileIo.h"
 #include "Sheet.h"
+#include "Utf8Output.h"
 
 #include <iostream>
 #include <optional>
@@ -43,13 +44,13 @@ wrong.
 )";
 
 int Usage(std::string_view problem) {
-    std::cerr << "morva-sheet: " << problem << "\nTry 'morva-sheet --help'.\n";
+    std::cerr << "morva-sheet: " << ForTerminal(problem) << "\nTry 'morva-sheet --help'.\n";
     return 2;
 }
 
 // The file layer's own words for what failed are shown here, and nowhere else.
 int FileFailure(const FileError& error) {
-    std::cerr << "morva-sheet: " << DescribeInEnglish(error) << '\n';
+    std::cerr << "morva-sheet: " << ForTerminal(DescribeInEnglish(error)) << '\n';
     return 2;
 }
 
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
             ? ExportSheet(bytes, input)
             : ImportSheet(bytes, input, ImportOptions{.replaceQuotes = line.replaceQuotes});
     for (const std::string& message : result.messages)
-        std::cerr << message << '\n';
+        std::cerr << ForTerminal(message) << '\n'; // they name the files, which are outside input
     if (result.status != SheetStatus::Done)
         return static_cast<int>(result.status);
 

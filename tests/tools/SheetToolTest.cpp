@@ -108,6 +108,17 @@ TEST_F(SheetToolTest, FailsWithStatus2OnWhatItCannotReadOrWrite) {
     EXPECT_EQ(err.rfind("morva-sheet: cannot write no/such/folder.csv: ", 0), 0u) << err;
 }
 
+// A file name is outside input: its control characters must not reach the terminal.
+TEST_F(SheetToolTest, ShowsFileNamesAsSafelyAsMorvaCheckDoes) {
+    const std::string name = "s\x1b]0;owned\x07.csv";
+    WriteFile(At(name), kSheet + "Q,a,b,c,d,E,x\r\n");
+    EXPECT_EQ(Run("import '" + name + "' q.csv"), 1);
+    EXPECT_EQ(err, "s␛]0;owned␇.csv:2: answer: neither A, B, C, D nor a whole number from "
+                   "-2147483648 to 2147483647\n");
+    EXPECT_EQ(Run("export 'gone\x1b[2J.csv'"), 2);
+    EXPECT_EQ(err, "morva-sheet: cannot open gone␛[2J.csv: No such file or directory\n");
+}
+
 TEST_F(SheetToolTest, ExplainsAWrongCommandLine) {
     const struct {
         std::string args, problem;
