@@ -25,8 +25,9 @@ private:
     void OnNew();
     void OnClear();
 
-    // The message for the first character of the form that a question file cannot carry, or an
-    // empty text when it can carry them all.
+    // The message for the first field, in tab order, that NEW cannot append: one that shows only
+    // the start of a long text, or one holding a character that a question file cannot carry; an
+    // empty text when every field can go.
     QString FormProblem() const;
 
     CQuestionList& m_appendTo; // the list shown, which "NEW" appends to

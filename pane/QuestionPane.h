@@ -14,7 +14,8 @@ public:
     // is empty, which leaves m_nIndex alone.
     void ShowQuestion(unsigned index);
 
-    // 0-based index of the question shown; 0 while the list is empty.
+    // 0-based index of the question shown. The main window sets it to 0 before it empties the
+    // list, so that it is 0 while the list is empty.
     unsigned m_nIndex = 0;
 
 protected:

@@ -320,7 +320,7 @@ TEST(SheetRoundTripTest, ExportThenImportGivesTheSameBytes) {
         const SheetResult sheet = ExportSheet(file, "q.csv");
         ASSERT_EQ(sheet.status, SheetStatus::Done);
         const SheetResult back = ImportSheet(sheet.output, "s.csv");
-        ASSERT_EQ(back.status, SheetStatus::Done) << back.messages.front();
+        ASSERT_EQ(back.status, SheetStatus::Done) << ::testing::PrintToString(back.messages);
         EXPECT_EQ(back.output, file);
     }
 }
