@@ -82,7 +82,9 @@ void CAnswerDlg::NameChoices() {
     char16_t letter = u'A';
     for (const auto& [button, text] : choices)
         DlgItem<QWidget>(button).setAccessibleName(
-            (QStringLiteral("(%1) ").arg(QChar(letter++)) + QStringFromBytes(*text)).trimmed());
+            (QStringLiteral("(%1) ").arg(QChar(letter++)) +
+             ShownQStringFromBytes(*text, false).text) // what the label shows, long ones cut too
+                .trimmed());
 }
 
 void CAnswerDlg::OnAnswer() {

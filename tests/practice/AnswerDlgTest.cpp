@@ -150,6 +150,16 @@ TEST_F(AnswerPaneTest, AShortenedQuestionKeepsItsUnderlines) {
               (std::vector<std::pair<int, int>>{{n + 1, n + 6}, {n + 7, n + 19}}));
 }
 
+// A screen reader hears a choice as its label shows it: a long one cut as the label cuts it.
+TEST_F(AnswerPaneTest, ALongChoiceIsNamedAsItIsShown) {
+    questions.Add(std::make_unique<CQuestion>("q", std::string(100'000, 'x'), "b", "", "", 0, ""));
+    pane.ShowQuestion(0);
+    const QString name = Item(IDC_CHOICE_A)->accessibleName();
+    EXPECT_EQ(name, u"(A) "_s + Shown(Item(IDC_CHOICE_TEXT_A)));
+    EXPECT_LT(name.size(), 21'000);
+    EXPECT_EQ(Item(IDC_CHOICE_B)->accessibleName(), u"(B) b"_s);
+}
+
 TEST_F(AnswerPaneTest, FileTextIsShownAsTyped) {
     questions.Add(std::make_unique<CQuestion>("<b>x</b> & <img src=y>", "<i>so</i>", "&if", "", "",
                                               0, "line 1\r\nline 2"));
