@@ -72,9 +72,8 @@ ShownText ShownQStringFromBytes(std::string_view bytes, bool multiLine,
     ShownText shown{QStringFromBytes(head, positions), false};
     if (head.size() == bytes.size() && shown.text.size() <= kShownCharacters)
         return shown;
-    qsizetype cut = kShownCharacters;
-    if (shown.text[cut - 1].isHighSurrogate())
-        --cut;
+    // Code page 932 has no character outside the BMP, so the cut never splits a surrogate pair.
+    const qsizetype cut = kShownCharacters;
     shown.text.truncate(cut);
     // In front, where it is seen without scrolling through the text.
     const QString notice = u"［長すぎるため、先頭の %1 文字だけを表示しています］"_s.arg(cut) +

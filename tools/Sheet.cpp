@@ -3,6 +3,7 @@
 #include "Cp932.h"
 #include "Csv.h"
 #include "QuestionFile.h"
+#include "Records.h"
 #include "Utf8.h"
 
 #include <algorithm>
@@ -227,10 +228,10 @@ SheetResult ExportSheet(std::string_view questionFile, std::string_view name) {
     SheetResult result;
     result.output = kByteOrderMark;
     result.output += HeaderRow();
-    const std::size_t zero = questionFile.find('\0');
-    if (zero == 0 || questionFile.empty())
+    const std::size_t zero = ReadableText(questionFile).size();
+    if (zero == 0)
         return result;
-    if (zero != std::string_view::npos)
+    if (zero < questionFile.size())
         result.messages.push_back(std::string(name) + ": note: MORVA stops reading at the zero " +
                                   "byte at offset " + std::to_string(zero) +
                                   "; what follows it is not exported");
