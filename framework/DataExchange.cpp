@@ -57,17 +57,21 @@ bool ParseUnsigned(const QString& text, unsigned& value) {
     return true;
 }
 
-// Kept on the control itself, so that it goes with the control.
-constexpr char kShortened[] = "morvaShortened";
+// The notice a shortened text was shown with, kept on the control itself, so that it goes with
+// the control.
+constexpr char kNotice[] = "morvaShortenedNotice";
 
 } // namespace
 
-bool IsShortened(const QWidget* control) {
-    return control->property(kShortened).toBool();
+bool IsShortened(QWidget* control) {
+    const QString notice = control->property(kNotice).toString();
+    return !notice.isEmpty() && ControlText(control).startsWith(notice);
 }
 
-void SetShortened(QWidget* control, bool shortened) {
-    control->setProperty(kShortened, shortened);
+// When shortened, `shown` is its notice and then kShownCharacters.
+void SetShortened(QWidget* control, const ShownText& shown) {
+    control->setProperty(kNotice,
+                         shown.shortened ? shown.text.chopped(kShownCharacters) : QString());
 }
 
 void CDataExchange::Fail(const QString& message) {
@@ -91,7 +95,7 @@ void DDX_Text(CDataExchange& dx, int id, std::string& value) {
         qobject_cast<QPlainTextEdit*>(control) || qobject_cast<QTextEdit*>(control);
     const ShownText shown = ShownQStringFromBytes(value, multiLine);
     SetControlText(control, shown.text);
-    SetShortened(control, shown.shortened);
+    SetShortened(control, shown);
 }
 
 void DDX_Text(CDataExchange& dx, int id, unsigned& value) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Text.h"
+
 #include <QString>
 
 #include <string>
@@ -30,10 +32,12 @@ private:
 // The whole text of an edit, rich edit or static control, as it shows it.
 QString ControlText(QWidget* control);
 
-// True while the control shows only the start of the text last written into it, and a notice
-// (ShownQStringFromBytes): reading it back does not give that text.
-bool IsShortened(const QWidget* control);
-void SetShortened(QWidget* control, bool shortened);
+// True while the control still shows the notice that it shows only the start of the text last
+// written into it (ShownQStringFromBytes): reading it back would not give that text. Once the user
+// has replaced the text, notice and all, it holds a text of the user's own.
+bool IsShortened(QWidget* control);
+// Records what ShownQStringFromBytes gave for the control, after it was written in.
+void SetShortened(QWidget* control, const ShownText& shown);
 
 // The whole text of an edit, rich edit or static control as code page 932 bytes; writing shows
 // at most kShownCharacters of it.

@@ -25,7 +25,7 @@ void SetUnderlinedText(QTextEdit& box, std::string_view text,
     const DeferredLayout once(box);
     const ShownText shown = ShownQStringFromBytes(text, true, positions);
     SetRichEditText(box, shown.text);
-    SetShortened(&box, shown.shortened);
+    SetShortened(&box, shown);
     QTextCharFormat underline;
     underline.setFontUnderline(true);
     QTextCursor cursor(box.document());

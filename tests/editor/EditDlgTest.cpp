@@ -230,6 +230,18 @@ TEST_F(EditPaneTest, NewRefusesAFormThatShowsAShortenedText) {
                    0);
 }
 
+// Once the user has replaced a shortened text, notice and all, the field holds a text of their own.
+TEST_F(EditPaneTest, NewTakesAShortenedFieldOnceTheUserHasReplacedIt) {
+    questions.Add(
+        std::make_unique<CQuestion>("q", "a", "b", std::string(30'000, 'c'), "d", 0, "k"));
+    pane.ShowQuestion(0);
+    Type(IDC_CHOICE_EDIT_C, u"typed"_s);
+    Click(IDC_ACTION);
+    EXPECT_TRUE(modal.messages.empty());
+    ASSERT_EQ(questions.GetCount(), 2u);
+    ExpectQuestion(*questions[1], {"q", "a", "b", "typed", "d", "k"}, 0);
+}
+
 // Only the first character the file cannot carry is named, in the fields' tab order.
 TEST_F(EditPaneTest, OneMessageForSeveralProblems) {
     Type(IDC_COMMENT, u"\"c\""_s);
