@@ -24,6 +24,7 @@ TEST(FileErrorMessage, IsJapaneseAndNamesTheFile) {
         {EROFS, u"読み取り専用のファイルシステムです。"_s},
         {ENAMETOOLONG, u"ファイル名が長すぎます。"_s},
         {ENOMEM, u"ファイルが大きすぎて、メモリーに読み込めません。"_s},
+        {EFBIG, u"ファイルが、書き込める大きさの上限を超えます。"_s},
         {EIO, u"入出力エラーが発生しました。"_s},
         // Any other reason in the system's own words.
         {ELOOP, u"エラーが発生しました ("_s +
