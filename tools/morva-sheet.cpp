@@ -4,6 +4,8 @@
 #include "Sheet.h"
 #include "Utf8Output.h"
 
+#include <sys/stat.h>
+
 #include <iostream>
 #include <optional>
 #include <string>
@@ -52,6 +54,13 @@ int Usage(std::string_view problem) {
 int FileFailure(const FileError& error) {
     std::cerr << "morva-sheet: " << ForTerminal(DescribeInEnglish(error)) << '\n';
     return 2;
+}
+
+// Whether the two names lead to one file (through links too): writing one would lose the other.
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first, second;
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 struct CommandLine {
@@ -117,6 +126,10 @@ int main(int argc, char** argv) {
         return Usage(line.problem);
 
     const std::string& input = line.paths[0];
+    const std::optional<std::string> target =
+        line.command == "export" ? line.output : line.paths[1];
+    if (target && SameFile(input, *target))
+        return Usage("the output " + *target + " is the input file itself; give another name");
     FileBytes file;
     FileError error;
     if (!ReadWholeFile(input, file, error))
@@ -131,8 +144,6 @@ int main(int argc, char** argv) {
     if (result.status != SheetStatus::Done)
         return static_cast<int>(result.status);
 
-    const std::optional<std::string> target =
-        line.command == "export" ? line.output : line.paths[1];
     if (target) {
         if (!WriteWholeFileAtomically(*target, result.output, error))
             return FileFailure(error);

@@ -119,6 +119,21 @@ TEST_F(SheetToolTest, ShowsFileNamesAsSafelyAsMorvaCheckDoes) {
     EXPECT_EQ(err, "morva-sheet: cannot open gone␛[2J.csv: No such file or directory\n");
 }
 
+// Writing over the file being read would lose it: refused, both files as they were.
+TEST_F(SheetToolTest, RefusesToWriteOverItsInput) {
+    WriteFile(At("sheet.csv"), kSheet + kRow);
+    WriteFile(At("q.csv"), kFile);
+    std::filesystem::create_symlink("q.csv", At("link.csv"));
+    for (const char* args :
+         {"import sheet.csv sheet.csv", "export q.csv -o q.csv", "export -o link.csv q.csv"}) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(Run(args), 2);
+        EXPECT_NE(err.find("is the input file itself"), std::string::npos) << err;
+    }
+    EXPECT_EQ(ReadFile(At("sheet.csv")), kSheet + kRow);
+    EXPECT_EQ(ReadFile(At("q.csv")), kFile);
+}
+
 TEST_F(SheetToolTest, ExplainsAWrongCommandLine) {
     const struct {
         std::string args, problem;
