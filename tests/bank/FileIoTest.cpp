@@ -524,8 +524,6 @@ TEST_F(FileIoTest, AFileInAFolderTheUserMayNotWriteIsRewrittenInPlace) {
     chmod(folder.c_str(), 0755);
 }
 
-} // namespace
-
 TEST_F(FileIoTest, ContentGivenInPiecesIsWrittenInOrder) {
     Put(PathOf("q.csv"), "old");
     FileError error;
@@ -578,3 +576,5 @@ TEST_F(FileIoTest, AWriteThatFailsRefusesTheRestOfTheContent) {
     EXPECT_EQ(Get(PathOf("q.csv")), "old");
     EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"q.csv"});
 }
+
+} // namespace
