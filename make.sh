@@ -11,8 +11,9 @@ cd "$(dirname "$0")"
 # xvfb (with xauth for xvfb-run) and xdotool run the end-to-end test: the real program on an X
 # server of its own. libcsv-dev reads and writes the spreadsheet CSV of morva-sheet.
 # qt6-translations-l10n gives Qt's own texts (the file dialog's) in Japanese.
+# acl and attr (setfacl, setfattr) give the test files an ACL and attributes for Save to keep.
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth xdotool libcsv-dev)
+    qt6-base-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth xdotool libcsv-dev acl attr)
 
 install_missing() {
     local missing=()

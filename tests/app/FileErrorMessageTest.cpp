@@ -47,4 +47,13 @@ TEST(FileErrorMessage, SaysWhenTheOldContentCouldNotBePutBack) {
               u"あります。"_s);
 }
 
+// A rewrite in place whose close failed after the new bytes were flushed says that they are there.
+TEST(FileErrorMessage, SaysWhenTheNewContentIsWrittenButTheFileCouldNotBeClosed) {
+    const FileError error{FileError::Step::Close, EIO, "/x/q.csv"};
+    EXPECT_EQ(FileErrorMessage(u"ファイルを保存できませんでした。"_s, error),
+              u"ファイルを保存できませんでした。\n/x/q.csv\n入出力エラーが発生しました。\n"
+              u"新しい内容は最後まで書き込まれ、ディスクに書き出されましたが、そのあとファイルを"
+              u"閉じられませんでした。"_s);
+}
+
 } // namespace
