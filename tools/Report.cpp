@@ -58,7 +58,7 @@ private:
         out += "  display  ";
         Display(out, RenderMarkup(DisplayText(q.GetText())));
         out += '\n';
-        for (int i = 0; i < 4; ++i)
+        for (std::size_t i = 0; i < 4; ++i)
             Line(out, kChoiceLabels[i], q.GetChoice(i));
         out += "  correct  ";
         Number(out, q.m_nCorrect);
@@ -126,7 +126,7 @@ private:
         out += ",\"text\":";
         JsonString(out, q.GetText());
         out += ",\"choices\":[";
-        for (int i = 0; i < 4; ++i) {
+        for (std::size_t i = 0; i < 4; ++i) {
             out += i > 0 ? "," : "";
             JsonString(out, q.GetChoice(i));
         }

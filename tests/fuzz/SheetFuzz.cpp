@@ -1,0 +1,44 @@
+// Imports arbitrary bytes as a CSV sheet (with and without --replace-quotes) and exports them as
+// a question file, as morva-sheet does, and checks that
+// - a sheet that imports gives a question file that exports, and whose exported sheet imports
+//   to the same question file again;
+// - what the messages and the exported sheet hold is valid UTF-8.
+
+#include "FuzzCheck.h"
+#include "Sheet.h"
+#include "Utf8Output.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace {
+
+bool Utf8(const SheetResult& result) {
+    if (FirstInvalidUtf8(result.output) != std::string_view::npos)
+        return false;
+    for (const std::string& message : result.messages)
+        if (FirstInvalidUtf8(message) != std::string_view::npos)
+            return false;
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    for (const bool replaceQuotes : {false, true}) {
+        const ImportOptions options{.replaceQuotes = replaceQuotes};
+        const SheetResult imported = ImportSheet(input, "fuzz.csv", options);
+        if (imported.status != SheetStatus::Done)
+            continue;
+        const SheetResult exported = ExportSheet(imported.output, "fuzz");
+        Check(exported.status == SheetStatus::Done, "an imported file does not export", input);
+        Check(Utf8(exported), "an export is no UTF-8", input);
+        const SheetResult again = ImportSheet(exported.output, "fuzz.csv", options);
+        Check(again.status == SheetStatus::Done && again.output == imported.output,
+              "an exported sheet imports to another file", input);
+    }
+    const SheetResult exported = ExportSheet(input, "fuzz");
+    Check(exported.status != SheetStatus::Done || Utf8(exported), "an export is no UTF-8", input);
+    return 0;
+}
