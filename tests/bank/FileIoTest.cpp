@@ -96,6 +96,8 @@ protected:
     }
 
     void TearDown() override {
+        if (!m_shut.empty())
+            chmod(m_shut.c_str(), 0755);
         if (!m_mount.empty())
             umount2(m_mount.c_str(), MNT_DETACH);
         fs::remove_all(m_folder);
@@ -164,8 +166,22 @@ protected:
         return "";
     }
 
+    // A file that the ordinary user may write, with `bytes` and `mode`, in a folder "shut" that
+    // they may not write, and so not replace it in.
+    std::string FileInAShutFolder(const std::string& bytes, mode_t mode) {
+        const std::string folder = PathOf("shut"), path = folder + "/q.csv";
+        fs::create_directory(folder);
+        Put(path, bytes);
+        EXPECT_EQ(chmod(path.c_str(), mode), 0);
+        ShareWithOrdinaryUser({path});
+        EXPECT_EQ(chmod(folder.c_str(), 0555), 0);
+        m_shut = folder;
+        return path;
+    }
+
     std::string m_folder;
     std::string m_mount;
+    std::string m_shut; // opened again at the end
 };
 
 TEST_F(FileIoTest, ReadsEveryByte) {
@@ -525,12 +541,8 @@ TEST_F(FileIoTest, ATargetTheUserMayNotWriteIsRefused) {
 
 // The safe save needs a new file in the folder; without that, the file is rewritten in place.
 TEST_F(FileIoTest, AFileInAFolderTheUserMayNotWriteIsRewrittenInPlace) {
-    const std::string folder = PathOf("shut"), path = folder + "/q.csv";
-    fs::create_directory(folder);
-    Put(path, "old content, longer than the new");
-    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-    ShareWithOrdinaryUser({path});
-    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    const std::string path = FileInAShutFolder("old content, longer than the new", 0640);
+    const std::string folder = PathOf("shut");
     const ino_t inode = StatOf(path).st_ino;
     // With a file size limit unless it is 0.
     const auto saveAsOrdinaryUser = [&](const std::string& bytes, rlim_t sizeLimit) {
@@ -556,11 +568,31 @@ TEST_F(FileIoTest, AFileInAFolderTheUserMayNotWriteIsRewrittenInPlace) {
     EXPECT_EQ(Get(path), "new");
     EXPECT_EQ(NamesIn(folder), std::set<std::string>{"q.csv"});
 
+    // Content that cannot be made is made before anything is written: the file stays as it was.
+    EXPECT_EQ(InChild([&] {
+                  if (!BecomeOrdinaryUser())
+                      return std::string("cannot become an ordinary user");
+                  FileError error;
+                  try {
+                      WriteWholeFileAtomically(
+                          path,
+                          [](const ByteSink& sink) {
+                              sink("made in part");
+                              throw std::bad_alloc();
+                          },
+                          error);
+                  } catch (const std::bad_alloc&) {
+                      return std::string("thrown");
+                  }
+                  return std::string("not thrown");
+              }),
+              "thrown");
+    EXPECT_EQ(Get(path), "new");
+
     // Old bytes that the limit keeps from going back either: the error says so.
     Put(path, std::string(8192, 'o'));
     EXPECT_EQ(saveAsOrdinaryUser(std::string(1 << 20, 'x'), 4096),
               "cannot write, nor put back the old content of " + path + ": File too large");
-    chmod(folder.c_str(), 0755);
 }
 
 // Runs a command of the acl or attr package; false when it failed.
@@ -658,11 +690,7 @@ TEST_F(FileIoTest, ATemporaryFileWhoseStatusCannotBeHadFailsTheSaveAndGoes) {
 // giving its content in many pieces, as Save does) take turns, and the file is always one of them
 // whole.
 TEST_F(FileIoTest, TwoRewritesInPlaceAtOnceNeverMix) {
-    const std::string folder = PathOf("shut"), path = folder + "/q.csv";
-    fs::create_directory(folder);
-    Put(path, "old");
-    ShareWithOrdinaryUser({path});
-    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    const std::string path = FileInAShutFolder("old", 0644);
     const std::size_t kPiece = 4096;
     const struct {
         char fill;
@@ -706,17 +734,12 @@ TEST_F(FileIoTest, TwoRewritesInPlaceAtOnceNeverMix) {
         ASSERT_TRUE(whole) << "round " << round << ": " << bytes.size() << " bytes, "
                            << std::count(bytes.begin(), bytes.end(), 'a') << " of them a";
     }
-    EXPECT_EQ(NamesIn(folder), std::set<std::string>{"q.csv"});
-    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(NamesIn(PathOf("shut")), std::set<std::string>{"q.csv"});
 }
 
 // A close that fails once the new content is flushed: the error says that it is written.
 TEST_F(FileIoTest, ARewriteInPlaceWhoseCloseFailsSaysTheContentIsWritten) {
-    const std::string folder = PathOf("shut"), path = folder + "/q.csv";
-    fs::create_directory(folder);
-    Put(path, "old");
-    ShareWithOrdinaryUser({path});
-    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    const std::string path = FileInAShutFolder("old", 0644);
     const std::string result = InChild([&] {
         if (!BecomeOrdinaryUser())
             return std::string("cannot become an ordinary user");
@@ -726,7 +749,6 @@ TEST_F(FileIoTest, ARewriteInPlaceWhoseCloseFailsSaysTheContentIsWritten) {
     EXPECT_EQ(result,
               "wrote the new content to disk, but cannot close " + path + ": Input/output error");
     EXPECT_EQ(Get(path), "new");
-    chmod(folder.c_str(), 0755);
 }
 
 TEST_F(FileIoTest, ContentGivenInPiecesIsWrittenInOrder) {
