@@ -1,7 +1,9 @@
 // Imports arbitrary bytes as a CSV sheet (with and without --replace-quotes) and exports them as
 // a question file, as morva-sheet does, and checks that
 // - a sheet that imports gives a question file that exports, and whose exported sheet imports
-//   to the same question file again;
+//   and exports again to the same sheet (a sheet in code page 932 is imported as typed, so the
+//   bytes of a character that code page 932 has in two forms may change on the way; the
+//   characters do not);
 // - what the messages and the exported sheet hold is valid UTF-8.
 
 #include "FuzzCheck.h"
@@ -35,8 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(exported.status == SheetStatus::Done, "an imported file does not export", input);
         Check(Utf8(exported), "an export is no UTF-8", input);
         const SheetResult again = ImportSheet(exported.output, "fuzz.csv", options);
-        Check(again.status == SheetStatus::Done && again.output == imported.output,
-              "an exported sheet imports to another file", input);
+        Check(again.status == SheetStatus::Done, "an exported sheet does not import", input);
+        Check(ExportSheet(again.output, "fuzz").output == exported.output,
+              "an exported sheet imports to other questions", input);
     }
     const SheetResult exported = ExportSheet(input, "fuzz");
     Check(exported.status != SheetStatus::Done || Utf8(exported), "an export is no UTF-8", input);
