@@ -623,6 +623,11 @@ TEST_F(FileIoTest, ReplacingKeepsTheAclAndTheOtherAttributes) {
         GTEST_SKIP() << "skipped: setfacl or setfattr (packages acl, attr) missing, or the "
                         "file system under "
                      << m_folder << " takes no ACLs or user attributes";
+    // What only root may set, a security module's own attributes among them.
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_TRUE(Shell("setfattr -n security.morva-test -v label '" + path + "'"));
+    }
     const std::optional<std::string> acl = Attribute(path, kAccessAcl);
     ASSERT_TRUE(acl);
     const mode_t mode = ModeOf(path); // 0660: the mask as group bits
@@ -631,6 +636,9 @@ TEST_F(FileIoTest, ReplacingKeepsTheAclAndTheOtherAttributes) {
     EXPECT_EQ(Get(path), "new");
     EXPECT_EQ(Attribute(path, kAccessAcl), acl);
     EXPECT_EQ(Attribute(path, "user.note"), "kept");
+    if (root) {
+        EXPECT_EQ(Attribute(path, "security.morva-test"), "label");
+    }
     EXPECT_EQ(ModeOf(path), mode);
     EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"q.csv"});
 
