@@ -180,9 +180,6 @@ private:
     std::string m_jsonPath;
 };
 
-// The parts of a file are checked and formatted side by side, and written in file order, so
-// that a large file takes a fraction of the time; a few parts ahead at the most, so that memory
-// stays bounded.
 // Address space this process takes now; 0 where the system does not say.
 std::size_t AddressSpaceInUse() {
     unsigned long pages = 0;
@@ -209,6 +206,9 @@ std::size_t Workers() {
     return std::clamp<std::size_t>(room / kPerWorker, 1, cores);
 }
 
+// The parts of a file are checked and formatted side by side, and written in file order, so
+// that a large file takes a fraction of the time; a few parts ahead at the most, so that memory
+// stays bounded.
 template <class Write>
 void CheckInParts(const FileCheck& check, const Formatter& format, Write write) {
     const std::size_t ahead = Workers();
