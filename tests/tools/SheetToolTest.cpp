@@ -69,14 +69,24 @@ protected:
             execv(argv[0], argv.data());
             _exit(127);
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        // The child is gone: what it wrote waits in the terminal, and then reading ends.
+        // Read while it runs, so that it never waits on a full terminal; once it has ended, what
+        // is left.
         out.clear();
         fcntl(master, F_SETFL, O_NONBLOCK);
-        char buffer[4096];
-        for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;)
-            out.append(buffer, static_cast<std::size_t>(n));
+        int status = 0;
+        for (bool ended = false;;) {
+            char buffer[4096];
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n > 0) {
+                out.append(buffer, static_cast<std::size_t>(n));
+                continue;
+            }
+            if (ended)
+                break;
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            if (!ended)
+                usleep(1000);
+        }
         close(master);
         err = ReadFile(At("stderr"));
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
