@@ -2,6 +2,7 @@
 // edit their questions in a spreadsheet.
 #include "FileIo.h"
 #include "Sheet.h"
+#include "Unfinished.h"
 #include "Utf8Output.h"
 
 #include <sys/stat.h>
@@ -135,10 +136,16 @@ int main(int argc, char** argv) {
     if (!ReadWholeFile(input, file, error))
         return FileFailure(error);
     const std::string_view bytes(file.data(), file.size());
-    const SheetResult result =
-        line.command == "export"
-            ? ExportSheet(bytes, input)
-            : ImportSheet(bytes, input, ImportOptions{.replaceQuotes = line.replaceQuotes});
+    SheetResult result;
+    if (const auto unfinished = Unfinished([&] {
+            result =
+                line.command == "export"
+                    ? ExportSheet(bytes, input)
+                    : ImportSheet(bytes, input, ImportOptions{.replaceQuotes = line.replaceQuotes});
+        })) {
+        std::cerr << "morva-sheet: " << ForTerminal(input) << ": " << *unfinished << '\n';
+        return 2;
+    }
     for (const std::string& message : result.messages)
         std::cerr << ForTerminal(message) << '\n'; // they name the files, which are outside input
     if (result.status != SheetStatus::Done)
