@@ -50,22 +50,28 @@ std::string Hex(unsigned value, int digits) {
 
 using Decoder = char32_t (*)(std::string_view bytes, std::size_t i, std::size_t& length);
 
-// Whether a text goes out behind an apostrophe, which a spreadsheet shows as typed and import takes
-// off again. A spreadsheet takes a cell that starts with = + - @ for a formula, which can run
-// commands; a Japanese one their full-width forms too, and some readers skip blanks before them.
-// A tab or a line break first is guarded as such a start is. An apostrophe first is guarded too:
-// Gnumeric takes it for a mark of text and drops it. Import takes the apostrophe off where the
-// rest of the cell is such a text, so that every text comes back as it went out.
-bool NeedsGuard(std::string_view cell, Decoder decode) {
-    if (cell.starts_with('\''))
-        return true;
-    for (std::size_t i = 0, length = 0; i < cell.size(); i += length) {
+// Apostrophes guard the start of a cell. A spreadsheet takes a cell that starts with = + - @ for
+// a formula, which can run commands; a Japanese one their full-width forms too, and some readers
+// skip blanks before them. A tab or a line break first counts as such a start. An apostrophe
+// first is taken for a mark of text: LibreOffice keeps it in the cell, Gnumeric drops one. So a
+// text goes out with its leading apostrophes doubled and one more before a formula start, and
+// import keeps half of those it finds (rounded down before a formula start, up elsewhere), which
+// gives the text back whether the spreadsheet kept them all or dropped one.
+struct CellStart {
+    std::size_t apostrophes;
+    bool formula; // after the apostrophes
+};
+
+CellStart StartOf(std::string_view cell, Decoder decode) {
+    const CellStart start{std::min(cell.find_first_not_of('\''), cell.size()), false};
+    for (std::size_t i = start.apostrophes, length = 0; i < cell.size(); i += length) {
         const char32_t cp = decode(cell, i, length);
         if (cp != U' ' && cp != U'\u3000')
-            return std::u32string_view(U"=+-@\uFF1D\uFF0B\uFF0D\uFF20\t\r\n").find(cp) !=
-                   std::u32string_view::npos;
+            return {start.apostrophes,
+                    std::u32string_view(U"=+-@\uFF1D\uFF0B\uFF0D\uFF20\t\r\n").find(cp) !=
+                        std::u32string_view::npos};
     }
-    return false;
+    return start;
 }
 
 // ---- export
@@ -190,8 +196,8 @@ public:
     // Line breaks become CR LF, which the writer carries on with a plus sign and the reader gives
     // back as CR. `problems` gets each kind of problem once.
     std::string Read(std::string_view cell, std::vector<std::string>& problems) const {
-        if (cell.starts_with('\'') && NeedsGuard(cell.substr(1), m_decode))
-            cell.remove_prefix(1);
+        const CellStart start = StartOf(cell, m_decode);
+        cell.remove_prefix(start.apostrophes / 2 + (start.formula ? start.apostrophes % 2 : 0));
         std::string text;
         text.reserve(cell.size());
         const auto problem = [&problems](std::string what) {
@@ -307,8 +313,8 @@ SheetResult ExportSheet(std::string_view questionFile, std::string_view name) {
                                           ": byte 0x" + Hex(badByte, 2) + " is not code page 932");
                 problems = true;
             } else {
-                if (NeedsGuard(cell, utf8::Decode))
-                    cell.insert(0, 1, '\'');
+                const CellStart start = StartOf(cell, utf8::Decode);
+                cell.insert(0, start.apostrophes + (start.formula ? 1 : 0), '\'');
                 AppendCsvCell(result.output, cell);
             }
         }

@@ -66,7 +66,8 @@ TEST(SheetExportTest, QuotesEveryTextAndWritesTheAnswerAsALetter) {
 }
 
 // What a spreadsheet would run as a formula, or take for a mark of text and drop, goes out behind
-// an apostrophe; import takes it off again.
+// apostrophes. Import gives the text back from the cell as LibreOffice keeps it, and as Gnumeric
+// does, which drops one leading apostrophe.
 TEST(SheetExportTest, GuardsFormulaStartsAndApostrophes) {
     const struct {
         std::string text, cell; // code page 932, UTF-8
@@ -87,11 +88,12 @@ TEST(SheetExportTest, GuardsFormulaStartsAndApostrophes) {
         {"  -x", "'  -x"},
         {"\x81\x40@x", "'\xE3\x80\x80@x"},
         {" \t", "' \t"},
-        // An apostrophe first, which Gnumeric would drop.
+        // Leading apostrophes doubled, as Gnumeric drops one; then one more before a start.
         {"'90s", "''90s"},
         {"'", "''"},
-        {"'=x", "''=x"},
-        {"''", "'''"},
+        {"''x", "''''x"},
+        {"'=x", "'''=x"},
+        {"'' -x", "''''' -x"},
         // Not guarded.
         {"x=", "x="},
         {"a-b", "a-b"},
@@ -107,6 +109,9 @@ TEST(SheetExportTest, GuardsFormulaStartsAndApostrophes) {
         const std::string row = Exported(file);
         EXPECT_EQ(row, "\"" + c.cell + "\",\"a\",\"b\",\"c\",\"d\",A,\"x\"\r\n");
         EXPECT_EQ(ImportSheet(kBom + kHeader + row, "s.csv").output, file);
+        if (c.cell.starts_with('\'')) {
+            EXPECT_EQ(ImportSheet(kBom + kHeader + "\"" + row.substr(2), "s.csv").output, file);
+        }
     }
 }
 
@@ -440,6 +445,27 @@ TEST(SheetRoundTripTest, ExportThenImportGivesTheSameBytes) {
         const SheetResult back = ImportSheet(sheet.output, "s.csv");
         ASSERT_EQ(back.status, SheetStatus::Done) << ::testing::PrintToString(back.messages);
         EXPECT_EQ(back.output, file);
+    }
+}
+
+std::string Fixture(const std::string& name) {
+    std::ifstream in(std::string(MORVA_FIXTURES "/") + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Sheets that LibreOffice Calc (its import dialog's default separators: tab, comma and semicolon)
+// and Gnumeric saved from an exported sheet (csv-fixtures.sh makes them). The texts hold those
+// separators, formula starts, leading apostrophes, a tab, a line break and Japanese.
+TEST(SheetRoundTripTest, SheetsThatSpreadsheetsSavedComeBackUnchanged) {
+    const std::string questions = Fixture("csv-questions.csv");
+    EXPECT_EQ(ExportSheet(questions, "csv-questions.csv").output, Fixture("csv-exported.csv"));
+    for (const char* saved : {"csv-libreoffice.csv", "csv-gnumeric.csv"}) {
+        SCOPED_TRACE(saved);
+        const SheetResult back = ImportSheet(Fixture(saved), saved);
+        EXPECT_EQ(back.status, SheetStatus::Done);
+        EXPECT_TRUE(back.messages.empty()) << ::testing::PrintToString(back.messages);
+        EXPECT_EQ(back.output, questions);
     }
 }
 
