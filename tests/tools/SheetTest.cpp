@@ -456,16 +456,25 @@ std::string Fixture(const std::string& name) {
 
 // Sheets that LibreOffice Calc (its import dialog's default separators: tab, comma and semicolon)
 // and Gnumeric saved from an exported sheet (csv-fixtures.sh makes them). The texts hold those
-// separators, formula starts, leading apostrophes, a tab, a line break and Japanese.
+// separators, formula starts, leading apostrophes, a tab, a line break and Japanese; those of
+// csv-numbers.csv look like numbers and dates, and went through LibreOffice with "Format quoted
+// field as text" ticked.
 TEST(SheetRoundTripTest, SheetsThatSpreadsheetsSavedComeBackUnchanged) {
-    const std::string questions = Fixture("csv-questions.csv");
-    EXPECT_EQ(ExportSheet(questions, "csv-questions.csv").output, Fixture("csv-exported.csv"));
-    for (const char* saved : {"csv-libreoffice.csv", "csv-gnumeric.csv"}) {
-        SCOPED_TRACE(saved);
-        const SheetResult back = ImportSheet(Fixture(saved), saved);
+    EXPECT_EQ(ExportSheet(Fixture("csv-questions.csv"), "csv-questions.csv").output,
+              Fixture("csv-exported.csv"));
+    const struct {
+        const char *questions, *saved;
+    } cases[] = {
+        {"csv-questions.csv", "csv-libreoffice.csv"},
+        {"csv-questions.csv", "csv-gnumeric.csv"},
+        {"csv-numbers.csv", "csv-numbers-libreoffice.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        const SheetResult back = ImportSheet(Fixture(c.saved), c.saved);
         EXPECT_EQ(back.status, SheetStatus::Done);
         EXPECT_TRUE(back.messages.empty()) << ::testing::PrintToString(back.messages);
-        EXPECT_EQ(back.output, questions);
+        EXPECT_EQ(back.output, Fixture(c.questions));
     }
 }
 
