@@ -20,6 +20,22 @@ std::size_t LineFeeds(std::string_view bytes) {
     return count;
 }
 
+// Most UTF-8 text is no valid code page 932 and comes out as mojibake with no word of why.
+std::optional<Warning> Utf8Warning(std::string_view bytes, std::string_view text) {
+    const bool marked = bytes.starts_with(kByteOrderMark);
+    const auto nonAscii = std::find_if(text.begin(), text.end(), [](char c) { return c & 0x80; });
+    const auto at = marked ? 0 : static_cast<std::size_t>(nonAscii - text.begin());
+    if (!marked &&
+        (at == text.size() || FirstInvalidUtf8(text.substr(at)) != std::string_view::npos))
+        return std::nullopt;
+    return Warning{WarningKind::Utf8, 1 + LineFeeds(text.substr(0, at)),
+                   "the file looks like UTF-8, but MORVA reads code page 932 and shows its "
+                   "non-ASCII text garbled; convert a spreadsheet's CSV with: morva-sheet import "
+                   "FILE OUT.csv, a plain question file with: " +
+                       std::string(marked ? "tail -c +4 FILE | iconv -f UTF-8 -t CP932 > OUT.csv"
+                                          : "iconv -f UTF-8 -t CP932 FILE > OUT.csv")};
+}
+
 // A field by its place in the record, as the warnings name it.
 std::string FieldName(std::size_t field) {
     static constexpr std::string_view kNames[kFieldCount] = {
@@ -134,20 +150,8 @@ std::string_view CodeOf(WarningKind kind) {
     return kCodes[static_cast<std::size_t>(kind)];
 }
 
-// Most UTF-8 text is no valid code page 932 and comes out as mojibake with no word of why.
-std::optional<Warning> Utf8Warning(std::string_view bytes, std::string_view text) {
-    const bool marked = bytes.starts_with(kByteOrderMark);
-    const auto nonAscii = std::find_if(text.begin(), text.end(), [](char c) { return c & 0x80; });
-    const auto at = marked ? 0 : static_cast<std::size_t>(nonAscii - text.begin());
-    if (!marked &&
-        (at == text.size() || FirstInvalidUtf8(text.substr(at)) != std::string_view::npos))
-        return std::nullopt;
-    return Warning{WarningKind::Utf8, 1 + LineFeeds(text.substr(0, at)),
-                   "the file looks like UTF-8, but MORVA reads code page 932 and shows its "
-                   "non-ASCII text garbled; convert a spreadsheet's CSV with: morva-sheet import "
-                   "FILE OUT.csv, a plain question file with: " +
-                       std::string(marked ? "tail -c +4 FILE | iconv -f UTF-8 -t CP932 > OUT.csv"
-                                          : "iconv -f UTF-8 -t CP932 FILE > OUT.csv")};
+std::optional<Warning> Utf8WarningOf(std::string_view bytes) {
+    return Utf8Warning(bytes, ReadableText(bytes));
 }
 
 FileCheck::FileCheck(std::string_view bytes, std::size_t partBytes)

@@ -66,9 +66,9 @@ private:
     std::vector<Warning> m_fileWarnings;
 };
 
-// The warning of a file that looks like UTF-8, with the command that converts it; `text` is what
-// the reader reads of `bytes`. Nothing for a file that does not.
-std::optional<Warning> Utf8Warning(std::string_view bytes, std::string_view text);
+// The warning of a file that looks like UTF-8, with the command that converts it, as the check
+// gives it with the first question; nothing for a file that does not.
+std::optional<Warning> Utf8WarningOf(std::string_view bytes);
 
 struct QuestionWarning {
     std::size_t number; // of the question

@@ -259,7 +259,7 @@ SheetResult CheckForExport(std::string_view questionFile, std::string_view name)
         result.messages.push_back(std::string(name) + ": " + what);
     };
     const std::string_view text = ReadableText(questionFile);
-    if (const std::optional<Warning> utf8 = Utf8Warning(questionFile, text)) {
+    if (const std::optional<Warning> utf8 = Utf8WarningOf(questionFile)) {
         say("line " + std::to_string(utf8->line) + ": " + utf8->what);
         result.status = SheetStatus::Problems;
     }
