@@ -241,10 +241,14 @@ RecordShape ShapeOf(std::string_view record, bool cutShort) {
         quotes = 0;
     };
     for (std::size_t p = 0; p < record.size(); ++p) {
-        if (record[p] == '"') {
-            inside = !inside;
+        if (inside) { // only a quotation mark ends a quoted stretch: memchr finds it fast
+            p = std::min(record.find('"', p), record.size());
+            inside = p == record.size();
+            quotes += inside ? 0 : 1;
+        } else if (record[p] == '"') {
+            inside = true;
             ++quotes;
-        } else if (record[p] == ',' && !inside && !(p > 0 && record[p - 1] == '\n')) {
+        } else if (record[p] == ',' && !(p > 0 && record[p - 1] == '\n')) {
             endField(record.substr(start, p - start), false);
             start = p + 1;
         }

@@ -63,13 +63,15 @@ struct CellStart {
 };
 
 CellStart StartOf(std::string_view cell, Decoder decode) {
+    constexpr std::u32string_view kStarts = U"=+-@\uFF1D\uFF0B\uFF0D\uFF20\t\r\n";
     const CellStart start{std::min(cell.find_first_not_of('\''), cell.size()), false};
     for (std::size_t i = start.apostrophes, length = 0; i < cell.size(); i += length) {
-        const char32_t cp = decode(cell, i, length);
+        // ASCII is the same in both encodings: most cells need no decoding.
+        const auto byte = static_cast<unsigned char>(cell[i]);
+        length = 1;
+        const char32_t cp = byte < 0x80 ? byte : decode(cell, i, length);
         if (cp != U' ' && cp != U'\u3000')
-            return {start.apostrophes,
-                    std::u32string_view(U"=+-@\uFF1D\uFF0B\uFF0D\uFF20\t\r\n").find(cp) !=
-                        std::u32string_view::npos};
+            return {start.apostrophes, kStarts.find(cp) != std::u32string_view::npos};
     }
     return start;
 }
