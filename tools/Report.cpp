@@ -228,8 +228,8 @@ int CheckFiles(const std::vector<std::string>& paths, const ReportOptions& optio
                std::ostream& out, std::ostream& err) {
     std::size_t files = 0, questions = 0, unreadable = 0;
     Tally tally{};
-    // A file too large for memory is one that could not be read, whether reading or checking it
-    // ran out.
+    // A file too large for memory, whether reading or checking it ran out, or with a question too
+    // large for MORVA, is one that could not be read.
     for (const std::string& path : paths) {
         const auto unfinished = Unfinished([&] {
             FileBytes bytes;
