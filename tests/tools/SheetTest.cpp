@@ -1,5 +1,6 @@
 #include "Sheet.h"
 
+#include "Csv.h"
 #include "QuestionFile.h"
 
 #include <gtest/gtest.h>
@@ -421,6 +422,22 @@ std::string RandomText(std::mt19937& random) {
     return text;
 }
 
+// The sheet as Gnumeric saves it: without the byte order mark, and one leading apostrophe of each
+// cell taken for a mark of text.
+std::string AsGnumericSavesIt(const std::string& sheet) {
+    std::string saved;
+    EXPECT_FALSE(ReadCsv(std::string_view(sheet).substr(kBom.size()), ',',
+                         [&saved](std::size_t, const std::vector<std::string>& cells) {
+                             for (std::size_t c = 0; c < cells.size(); ++c) {
+                                 saved += c > 0 ? "," : "";
+                                 AppendCsvCell(saved, std::string_view(cells[c]).substr(
+                                                          cells[c].starts_with('\'')));
+                             }
+                             saved += "\n";
+                         }));
+    return saved;
+}
+
 TEST(SheetRoundTripTest, ExportThenImportGivesTheSameBytes) {
     std::mt19937 random(2026);
     const std::int32_t indexes[] = {0,
@@ -445,6 +462,7 @@ TEST(SheetRoundTripTest, ExportThenImportGivesTheSameBytes) {
         const SheetResult back = ImportSheet(sheet.output, "s.csv");
         ASSERT_EQ(back.status, SheetStatus::Done) << ::testing::PrintToString(back.messages);
         EXPECT_EQ(back.output, file);
+        EXPECT_EQ(ImportSheet(AsGnumericSavesIt(sheet.output), "s.csv").output, file);
     }
 }
 
