@@ -2,7 +2,9 @@
 
 #include "Resource.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 CQuestionPane::CQuestionPane(int templateId, const CQuestionList& questions, CDialog* parent)
     : CDialog(templateId, parent), m_questions(questions) {}
@@ -24,9 +26,9 @@ void CQuestionPane::ShowQuestion(unsigned index) {
     if (count == 0) {
         m_nNumber = 0;
     } else {
-        m_nIndex = index;
-        m_nNumber = index + 1;
-        question = m_questions[index];
+        m_nIndex = static_cast<unsigned>(std::min<std::size_t>(index, count - 1));
+        m_nNumber = m_nIndex + 1;
+        question = m_questions[m_nIndex];
     }
     SetTexts(question);
     ShowTexts(question);
@@ -87,4 +89,10 @@ void CQuestionPane::OnMoveTo() {
 // The total field only ever holds the count that ShowQuestion wrote.
 unsigned CQuestionPane::Total() const {
     return static_cast<unsigned>(std::atoi(m_strTotal.c_str()));
+}
+
+unsigned CQuestionPane::NumberBound() const {
+    constexpr std::size_t kLeast = 10000;
+    return static_cast<unsigned>(std::clamp<std::size_t>(m_questions.GetCount(), kLeast,
+                                                         std::numeric_limits<unsigned>::max()));
 }

@@ -10,12 +10,12 @@
 // leaving the field). What the pane shows of a question, and its own buttons, are the pane's.
 class CQuestionPane : public CDialog {
 public:
-    // Shows question `index` (less than the count) and the total, or the empty state when the list
-    // is empty, which leaves m_nIndex alone.
+    // Shows question `index` and the total, or the empty state when the list is empty, which
+    // leaves m_nIndex alone. An index past the end shows the last question: whatever the list did
+    // while the pane was not looking, nothing is read outside it.
     void ShowQuestion(unsigned index);
 
-    // 0-based index of the question shown. The main window sets it to 0 before it empties the
-    // list, so that it is 0 while the list is empty.
+    // 0-based index of the question shown. The main window sets it to 0 before Open.
     unsigned m_nIndex = 0;
 
 protected:
@@ -34,6 +34,9 @@ protected:
     void OnNext();
     // The total field as a number: the count as of the last ShowQuestion.
     unsigned Total() const;
+    // The largest number the number field takes: 10000, or the count of a longer list, so that
+    // every question can be reached.
+    unsigned NumberBound() const;
 
     const CQuestionList& m_questions;
 

@@ -93,6 +93,39 @@ TEST_F(AnswerPaneTest, AnswerIsCheckedAgainstTheQuestionShown) {
     EXPECT_EQ(modal.messages.size(), 1u);
 }
 
+// Above question 10000 an answer is judged as anywhere else: the number field takes the count as
+// its bound.
+TEST_F(AnswerPaneTest, AnswersAboveQuestion10000AreJudgedRight) {
+    Load(10002); // question n's correct choice is n % 4
+    Type(IDC_NUMBER, u"10001"_s);
+    Click(IDC_MOVE);
+    Check(10001 % 4);
+    Click(IDC_ACTION);
+    EXPECT_EQ(Number(), u"10002"_s);
+    EXPECT_TRUE(modal.messages.empty());
+    Check(0); // wrong for question 10002
+    Click(IDC_ACTION);
+    EXPECT_EQ(modal.MessageTexts(), std::vector<QString>{kWrong});
+    EXPECT_EQ(Number(), u"10002"_s);
+}
+
+// When the number field cannot be read, ANSWER reads no choice either and judges nothing: it shows
+// the field's message alone. (A 0 in the field leaves it as typed when the focus leaves it.)
+TEST_F(AnswerPaneTest, AnswerJudgesNothingWhenTheNumberCannotBeRead) {
+    const QString notANumber = u"0 以上の整数を半角数字で入力してください。"_s;
+    Load({1, 2});
+    Type(IDC_NUMBER, u"0"_s);
+    Click(IDC_MOVE);
+    Type(IDC_NUMBER, u"x"_s);
+    Check(1); // right for question 1; the field, left, says what it is missing
+    ASSERT_EQ(modal.MessageTexts(), std::vector<QString>{notANumber});
+    Click(IDC_ACTION);
+    EXPECT_EQ(modal.MessageTexts(), std::vector<QString>(2, notANumber));
+    EXPECT_EQ(Question(), u" question 1"_s);
+    EXPECT_EQ(Number(), u"x"_s);
+    EXPECT_EQ(Checked(), 1);
+}
+
 TEST_F(AnswerPaneTest, ACorrectIndexOutsideTheChoicesIsNeverRight) {
     Load({4, -1});
     for (int question = 0; question < 2; ++question) {
