@@ -128,6 +128,17 @@ void CQuizDlg::OnSysCommand(unsigned id, long lParam) {
     }
 }
 
+void CQuizDlg::OnCancel() {
+    if (MayDiscardQuestions())
+        CDialog::OnCancel();
+}
+
+// New, Open and the end of the run would take questions typed since the last save with them.
+bool CQuizDlg::MayDiscardQuestions() {
+    return !m_questions.HasUnsavedQuestions() ||
+           AskYesNo(QStringLiteral("保存されていない問題があります。保存せずに続けますか？"));
+}
+
 void CQuizDlg::OnViewComment() {
     QRect rect = GetWindowRect();
     if (m_bCommentShown) {
@@ -164,6 +175,8 @@ void CQuizDlg::ShowPane(bool answer) {
 }
 
 void CQuizDlg::OnFileCreate() {
+    if (!MayDiscardQuestions())
+        return;
     m_answerPane.ShowQuestion(0);
     m_editPane.ShowQuestion(0);
     m_questions.ClearQuestions();
@@ -173,6 +186,8 @@ void CQuizDlg::OnFileCreate() {
 
 // An Open that is cancelled or fails leaves both panes as they were, typed texts included.
 void CQuizDlg::OnFileOpen() {
+    if (!MayDiscardQuestions())
+        return;
     const std::optional<QString> notice = LoadQuestionFile();
     if (!notice)
         return;
@@ -189,7 +204,8 @@ void CQuizDlg::OnFileSave() {
 }
 
 void CQuizDlg::OnFileQuit() {
-    DestroyWindow();
+    if (MayDiscardQuestions())
+        DestroyWindow();
 }
 
 std::optional<QString> CQuizDlg::LoadQuestionFile() {
@@ -213,6 +229,7 @@ std::optional<QString> CQuizDlg::LoadQuestionFile() {
     const std::size_t zero = ReadableText({bytes.data(), size}).size();
     try {
         m_questions = ReadQuestionText(std::move(bytes));
+        m_questions.MarkSaved();      // they are the file's
     } catch (const std::exception&) { // memory ran out, or one question's texts reach 4 GiB
         return FileErrorMessage(QStringLiteral("ファイルを読み込めませんでした。"),
                                 {FileError::Step::Read, ENOMEM, LocalPath(*path)}) +
@@ -238,6 +255,8 @@ void CQuizDlg::SaveQuestionFile() {
         return;
     FileError error;
     const auto content = [this](const ByteSink& sink) { WriteQuestionText(m_questions, sink); };
-    if (!WriteWholeFileAtomically(LocalPath(*path), content, error))
+    if (WriteWholeFileAtomically(LocalPath(*path), content, error))
+        m_questions.MarkSaved();
+    else
         MessageBox(FileErrorMessage(QStringLiteral("ファイルを保存できませんでした。"), error));
 }
