@@ -33,9 +33,16 @@ CSystemMenu::CSystemMenu(QWidget* window, std::function<void(unsigned id)> onSys
     : m_menu(new QMenu(window)), m_onSysCommand(std::move(onSysCommand)) {
     AppendMenu(MF_STRING, SC_MOVE, QStringLiteral("移動(&M)"));
     AppendMenu(MF_STRING, SC_CLOSE, QStringLiteral("閉じる(&C)"));
-    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), window);
-    QObject::connect(shortcut, &QShortcut::activated, m_menu,
-                     [menu = m_menu, window] { menu->popup(window->mapToGlobal(QPoint(0, 0))); });
+    // Alt+Space as on other systems, which many window managers keep to themselves; the Menu key
+    // and Shift+F10, the keyboard's right-click, reach it wherever the focus is in the window.
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::ALT | Qt::Key_Space), QKeySequence(Qt::Key_Menu),
+          QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto* shortcut = new QShortcut(key, window);
+        QObject::connect(shortcut, &QShortcut::activated, m_menu, [menu = m_menu, window] {
+            menu->popup(window->mapToGlobal(QPoint(0, 0)));
+        });
+    }
     new BackgroundClick(window, m_menu);
 }
 

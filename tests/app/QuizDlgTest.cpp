@@ -944,6 +944,33 @@ TEST_F(MainWindowTest, AboutBoxThroughTheSystemMenu) {
     });
 }
 
+// Where the window manager takes Alt+Space, the Menu key and Shift+F10 open the window's own menu,
+// from wherever the focus is, text boxes included; the keyboard alone then reaches About.
+TEST_F(MainWindowTest, TheMenuKeyAndShiftF10OpenTheWindowsOwnMenu) {
+    Run([&] {
+        QMenu* menu = dlg->GetSystemMenu()->Menu();
+        const std::pair<const char*, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys[] = {
+            {"Menu", {Qt::Key_Menu, {}}}, {"Shift+F10", {Qt::Key_F10, Qt::ShiftModifier}}};
+        for (const auto& [name, key] : keys) {
+            for (const int focus : {IDC_NUMBER, IDC_QUESTION, IDC_ACTION}) {
+                SCOPED_TRACE(::testing::Message() << name << " from control " << focus);
+                dlg->AnswerPane().GetDlgItem(focus)->setFocus();
+                const std::size_t before = modal.dialogs.size();
+                Press(key.first, key.second);
+                ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+                EXPECT_EQ(QApplication::activePopupWidget(), menu);
+                // 移動, 閉じる, then past the separator to About.
+                for (int i = 0; i < 3; ++i)
+                    QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, Qt::Key_Return);
+                ASSERT_EQ(modal.dialogs.size(), before + 1);
+                EXPECT_EQ(modal.dialogs.back(), IDD_ABOUTBOX);
+                EXPECT_TRUE(Window()->isVisible());
+            }
+        }
+    });
+}
+
 TEST_F(MainWindowTest, ExitEndsTheRunAndEmptiesTheList) {
     Run([&] {
         Open(kSample);
