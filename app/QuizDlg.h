@@ -54,7 +54,8 @@ private:
     // Asks for a file and replaces the list with its questions; the caption becomes its path.
     // Nothing when nothing has changed: cancelled, or a file that cannot be read (reported).
     // Else what to tell the user once the panes show the new list, empty for nothing: that its
-    // questions did not fit in memory (the list is then empty), or where a zero byte ended it.
+    // questions did not fit in memory (the list is then empty), or where a zero byte ended it and
+    // that it looks like UTF-8, as one message.
     std::optional<QString> LoadQuestionFile();
     // Asks for a file name and writes the whole list there. When the file would not read back as
     // the list, asks first. A failed write is reported, and the old file is as it was; once the

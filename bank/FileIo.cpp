@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <random>
 #include <stdexcept>
@@ -77,6 +78,43 @@ template <class Buffer> int ReadAll(int fd, off_t sizeHint, Buffer& bytes) {
             return errno;
         if (n == 0)
             break;
+        used += static_cast<std::size_t>(n);
+    }
+    buffer.resize(used);
+    bytes = std::move(buffer);
+    return 0;
+}
+
+// Reads from the current position to the end or the first zero byte, whichever comes first, in
+// pieces. The first piece is small, so that a file that starts with a zero byte costs no more; then
+// the buffer takes the whole size, and the pieces are large enough that the calls do not count.
+// `zero` tells whether a zero byte ended it; the bytes before it are kept. Returns 0 or the error
+// number; memory that cannot be had is ENOMEM.
+int ReadToZeroByte(int fd, off_t sizeHint, FileBytes& bytes, bool& zero) {
+    constexpr std::size_t kFirstPiece = 1 << 16, kPiece = 8 << 20;
+    FileBytes buffer;
+    if (static_cast<std::uintmax_t>(sizeHint) >= buffer.max_size())
+        return ENOMEM;
+    const std::size_t whole = static_cast<std::size_t>(sizeHint) + 1; // one more: the end shows
+    std::size_t used = 0;
+    zero = false;
+    for (;;) {
+        if (used == buffer.size() &&
+            !Resize(buffer, used == 0 ? std::min(whole, kFirstPiece) : std::max(whole, 2 * used)))
+            return ENOMEM;
+        const ssize_t n = read(fd, buffer.data() + used, std::min(buffer.size() - used, kPiece));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            break;
+        const char* const piece = buffer.data() + used;
+        if (const void* at = std::memchr(piece, 0, static_cast<std::size_t>(n))) {
+            used += static_cast<std::size_t>(static_cast<const char*>(at) - piece);
+            zero = true;
+            break;
+        }
         used += static_cast<std::size_t>(n);
     }
     buffer.resize(used);
@@ -303,6 +341,24 @@ bool ReadWholeFile(const std::string& path, FileBytes& bytes, FileError& error) 
         return false;
     const int reason = ReadAll(fd.Get(), st.st_size, bytes);
     return reason == 0 || Fail(error, FileError::Step::Read, path, reason);
+}
+
+bool ReadUpToZeroByte(const std::string& path, FileBytes& bytes,
+                      std::optional<std::uintmax_t>& afterZeroByte, FileError& error) {
+    struct stat st;
+    Descriptor fd(OpenRegularFile(path, O_RDONLY, st, error));
+    if (fd.Get() < 0)
+        return false;
+    FileBytes read;
+    bool zero = false;
+    if (const int reason = ReadToZeroByte(fd.Get(), st.st_size, read, zero); reason != 0)
+        return Fail(error, FileError::Step::Read, path, reason);
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    afterZeroByte.reset();
+    if (zero) // a file that grew while it was read may have more than its size said
+        afterZeroByte = size > read.size() ? size - read.size() - 1 : 0;
+    bytes = std::move(read);
+    return true;
 }
 
 bool WriteWholeFileAtomically(const std::string& path, const FileContent& content,

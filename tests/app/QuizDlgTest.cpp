@@ -471,6 +471,57 @@ TEST_F(MainWindowTest, OpenSaysWhereAZeroByteEndedTheFile) {
     });
 }
 
+// A file that looks like UTF-8 (the rule morva-check warns by) is read as any other, and then one
+// message says so and how to convert it. Code page 932 text says nothing.
+TEST_F(MainWindowTest, OpenSaysWhenAFileLooksLikeUtf8) {
+    const std::string ascii = "\"q\",\"a\",\"b\",\"c\",\"d\",1,\"k\"\r\n";
+    const std::string utf8 = "\"\xE6\x98\x8E\xE6\x97\xA5\",\"a\",\"b\",\"c\",\"d\",0,\"k\"\r\n";
+    const auto notice = [](int line, const QString& iconv) {
+        return u"このファイルは UTF-8 で書かれているようです ("_s + QString::number(line) +
+               u" 行目から)。MORVA は問題ファイルをシフト JIS (コードページ 932) として読むため、英数字以外の文字は文字化けして表示されます。\n\n変換するには、表計算ソフトで保存した CSV なら\n  morva-sheet import FILE OUT.csv\nそれ以外の問題ファイルなら\n  "_s +
+               iconv + u"\nとしてから、OUT.csv を開いてください。"_s;
+    };
+    const QString plainIconv = u"iconv -f UTF-8 -t CP932 FILE > OUT.csv"_s;
+    const QString zeroNotice =
+        u"このファイルは 59 バイト目 (先頭を 0 として) にゼロのバイトがあり、問題ファイルはそこで終わります。その後の 2 バイトは読み込んでいません。このファイルに保存すると、その部分は失われます。"_s;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<QString> messages;
+    };
+    const Case cases[] = {
+        {"UTF-8 from line 2", ascii + utf8, {notice(2, plainIconv)}},
+        {"a byte order mark",
+         "\xEF\xBB\xBF" + ascii,
+         {notice(1, u"tail -c +4 FILE | iconv -f UTF-8 -t CP932 > OUT.csv"_s)}},
+        {"code page 932", ascii + Sjis("\"明日\",\"a\",\"b\",\"c\",\"d\",0,\"k\"\r\n"), {}},
+        {"ASCII", ascii + ascii, {}},
+        {"UTF-8 and a zero byte",
+         utf8 + ascii + std::string(1, '\0') + "xy",
+         {zeroNotice + u"\n\n"_s + notice(1, plainIconv)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(u"file.csv"_s);
+        WriteBytes(path, c.bytes);
+        modal.messages.clear();
+        Run([&] {
+            std::vector<std::pair<QString, QString>> behind;
+            modal.whileMessage = [&] { behind.push_back(Position(dlg->AnswerPane())); };
+            Open(path);
+            modal.whileMessage = nullptr;
+            EXPECT_EQ(modal.MessageTexts(), c.messages);
+            // Read as ever; the message comes once the panes show what was read.
+            const CQuestionList expected = ReadQuestionText(c.bytes);
+            ASSERT_EQ(theApp.m_questions.GetCount(), expected.GetCount());
+            EXPECT_EQ(theApp.m_questions[0]->GetText(), expected[0]->GetText());
+            const auto shown = std::pair(u"1"_s, QString::number(expected.GetCount()));
+            EXPECT_EQ(behind, std::vector(c.messages.size(), shown));
+            EXPECT_EQ(Caption(), path);
+        });
+    }
+}
+
 TEST_F(MainWindowTest, OpenOfAFileThatCannotBeReadSaysSoAndChangesNothing) {
     struct Case {
         QString name;
