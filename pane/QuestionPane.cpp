@@ -1,6 +1,7 @@
 #include "QuestionPane.h"
 
 #include "Resource.h"
+#include "Text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -42,15 +43,17 @@ void CQuestionPane::ShowTexts(const CQuestion*) {
     UpdateData(false);
 }
 
+// No more of a text than the controls show: a text of hundreds of megabytes is not copied whole,
+// nor has memory to be found for it.
 void CQuestionPane::SetTexts(const CQuestion* question) {
     static const CQuestion kNone("", "", "", "", "", 0, "");
     const CQuestion& from = question ? *question : kNone;
-    m_strQuestion = from.GetText();
-    m_strChoiceA = from.GetChoice(0);
-    m_strChoiceB = from.GetChoice(1);
-    m_strChoiceC = from.GetChoice(2);
-    m_strChoiceD = from.GetChoice(3);
-    m_strComment = from.GetComment();
+    m_strQuestion = ShownPart(from.GetText());
+    m_strChoiceA = ShownPart(from.GetChoice(0));
+    m_strChoiceB = ShownPart(from.GetChoice(1));
+    m_strChoiceC = ShownPart(from.GetChoice(2));
+    m_strChoiceD = ShownPart(from.GetChoice(3));
+    m_strComment = ShownPart(from.GetComment());
 }
 
 bool CQuestionPane::OnInitDialog() {

@@ -28,7 +28,8 @@ protected:
     // Writes the members to the controls, once they are set for `question` (the texts as SetTexts
     // sets them); a null question is the empty list.
     virtual void ShowTexts(const CQuestion* question);
-    // The question's texts into the text members; empty texts for none.
+    // The question's texts into the text members, as much of each as the controls show; empty
+    // texts for none.
     void SetTexts(const CQuestion* question);
 
     void OnNext();
@@ -46,7 +47,7 @@ protected:
     std::string m_strChoiceC;
     std::string m_strChoiceD;
     std::string m_strComment;
-    std::string m_strQuestion; // the question's text, as the pane shows it
+    std::string m_strQuestion; // the question's text (its shown part), as the pane shows it
     int m_nChoice = 0;         // the checked button, 0 to 3 for (A) to (D)
     unsigned m_nNumber = 0;    // 1-based number shown; 0 while the list is empty
     std::string m_strTotal;    // the count, as of the last ShowQuestion

@@ -621,6 +621,36 @@ TEST_F(MainWindowTest, OpenThatRunsOutOfMemoryWhileBuildingSaysSoAndLeavesAnEmpt
     });
 }
 
+// Showing a question takes no copy of its whole text: a file whose question and comment of 50 MB
+// each fit in memory opens and shows in both panes. Memory is made short so that the file's bytes
+// fit with room to spare (a thread's heap can take 64 MB of address space at once), but not the
+// 300 MB that copies of both texts for both panes would take.
+TEST_F(MainWindowTest, AHugeQuestionThatFitsInMemoryOpensAndShows) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space up front, so a "
+                        "limit on the address space cannot make memory short under it";
+    const QString path = dir.filePath(u"huge.csv"_s);
+    const std::string text(50'000'000, 'x');
+    WriteBytes(path, "\"" + text + "\",\"a\",\"b\",\"c\",\"d\",1,\"" + text + "\"\r\n");
+    Run([&] {
+        Open(kSample);
+        Choose(u"モード"_s, u"編集"_s);
+        modal.AnswerFileDialog(path);
+        {
+            const AddressSpaceLimit limit(AddressSpaceInUse() + (100 + 250) * (rlim_t{1} << 20));
+            ClickToolBar(ID_FILE_OPEN);
+            ClickToolBar(ID_MODE_ANSWER);
+        }
+        EXPECT_EQ(modal.MessageTexts(), std::vector<QString>());
+        ASSERT_EQ(theApp.m_questions.GetCount(), 1u);
+        EXPECT_EQ(theApp.m_questions[0]->GetText().size(), text.size());
+        EXPECT_EQ(Position(dlg->AnswerPane()), std::pair(u"1"_s, u"1"_s));
+        EXPECT_EQ(Position(dlg->EditPane()), std::pair(u"1"_s, u"1"_s));
+        EXPECT_TRUE(Shown(dlg->AnswerPane().GetDlgItem(IDC_QUESTION)).endsWith(u"xxx"_s));
+        EXPECT_EQ(Shown(dlg->EditPane().GetDlgItem(IDC_CHOICE_EDIT_B)), u"b"_s);
+    });
+}
+
 TEST_F(MainWindowTest, SaveWritesEveryQuestionAndChangesNothingElse) {
     const QString path = dir.filePath(u"saved.csv"_s);
     Run([&] {

@@ -170,17 +170,28 @@ TEST_F(AnswerPaneTest, MarkedPartsAreUnderlinedAfresh) {
     }
 }
 
-// A shortened question keeps its underlines, after the notice in front; a part past the cut has
-// none.
+// A shortened question keeps its underlines, after the notice in front: a part that runs past the
+// cut is underlined up to it, whether its end lies in what is shown of the text or far beyond; a
+// part past the cut has none.
 TEST_F(AnswerPaneTest, AShortenedQuestionKeepsItsUnderlines) {
-    questions.Add(std::make_unique<CQuestion>(
-        "#go [to school] " + std::string(30'000, 'x') + " #late", "", "", "", "", 0, ""));
-    pane.ShowQuestion(0);
-    const QString notice = u"［長すぎるため、先頭の 20000 文字だけを表示しています］\n"_s;
-    ASSERT_TRUE(Question().startsWith(notice + u" (a)go (b)to school xxx"_s));
-    const int n = static_cast<int>(notice.size());
-    EXPECT_EQ(UnderlinedRuns(Item(IDC_QUESTION)),
-              (std::vector<std::pair<int, int>>{{n + 1, n + 6}, {n + 7, n + 19}}));
+    for (const std::size_t tail : {std::size_t{30'000}, std::size_t{3'000'000}}) {
+        SCOPED_TRACE(tail);
+        questions.ClearQuestions();
+        std::string japanese; // two bytes a character
+        for (int i = 0; i < 19'900; ++i)
+            japanese += Sjis("あ");
+        questions.Add(std::make_unique<CQuestion>("#go [to school] " + japanese + " [" +
+                                                      std::string(tail, 'y') + "] #late",
+                                                  "", "", "", "", 0, ""));
+        pane.ShowQuestion(0);
+        const QString notice = u"［長すぎるため、先頭の 20000 文字だけを表示しています］\n"_s;
+        ASSERT_TRUE(Question().startsWith(notice + u" (a)go (b)to school あああ"_s));
+        EXPECT_TRUE(Question().endsWith(u"あああ (c)"_s + QString(76, u'y')));
+        const int n = static_cast<int>(notice.size());
+        EXPECT_EQ(UnderlinedRuns(Item(IDC_QUESTION)),
+                  (std::vector<std::pair<int, int>>{
+                      {n + 1, n + 6}, {n + 7, n + 19}, {n + 19'921, n + 20'000}}));
+    }
 }
 
 // A screen reader hears a choice as its label shows it: a long one cut as the label cuts it.
