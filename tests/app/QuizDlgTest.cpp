@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -1030,14 +1031,22 @@ TEST_F(MainWindowTest, AboutBoxThroughTheSystemMenu) {
 TEST_F(MainWindowTest, TheMenuKeyAndShiftF10OpenTheWindowsOwnMenu) {
     Run([&] {
         QMenu* menu = dlg->GetSystemMenu()->Menu();
-        const std::pair<const char*, std::pair<Qt::Key, Qt::KeyboardModifiers>> keys[] = {
-            {"Menu", {Qt::Key_Menu, {}}}, {"Shift+F10", {Qt::Key_F10, Qt::ShiftModifier}}};
+        // The X11 platform makes a keyboard context menu request of the Menu key and hands it to
+        // the focused control first, where a text box would open its own menu.
+        const auto request = [] {
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+            QApplication::sendEvent(Focused(), &event);
+        };
+        const std::pair<const char*, std::function<void()>> keys[] = {
+            {"Menu", [this] { Press(Qt::Key_Menu); }},
+            {"Shift+F10", [this] { Press(Qt::Key_F10, Qt::ShiftModifier); }},
+            {"the Menu key's request on X11", request}};
         for (const auto& [name, key] : keys) {
             for (const int focus : {IDC_NUMBER, IDC_QUESTION, IDC_ACTION}) {
                 SCOPED_TRACE(::testing::Message() << name << " from control " << focus);
                 dlg->AnswerPane().GetDlgItem(focus)->setFocus();
                 const std::size_t before = modal.dialogs.size();
-                Press(key.first, key.second);
+                key();
                 ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
                 EXPECT_EQ(QApplication::activePopupWidget(), menu);
                 // 移動, 閉じる, then past the separator to About.
