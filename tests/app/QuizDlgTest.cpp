@@ -624,8 +624,9 @@ TEST_F(MainWindowTest, OpenThatRunsOutOfMemoryWhileBuildingSaysSoAndLeavesAnEmpt
 
 // Showing a question takes no copy of its whole text: a file whose question and comment of 50 MB
 // each fit in memory opens and shows in both panes. Memory is made short so that the file's bytes
-// fit with room to spare (a thread's heap can take 64 MB of address space at once), but not the
-// 300 MB that copies of both texts for both panes would take.
+// fit with room to spare, but not the 300 MB that copies of both texts for both panes would take.
+// An Open before, without the limit, has Qt start the threads it keeps (their stacks and heaps
+// take address space too), and Open of the sample lets the large list go again.
 TEST_F(MainWindowTest, AHugeQuestionThatFitsInMemoryOpensAndShows) {
     if (kAddressSanitizer)
         GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space up front, so a "
@@ -634,11 +635,13 @@ TEST_F(MainWindowTest, AHugeQuestionThatFitsInMemoryOpensAndShows) {
     const std::string text(50'000'000, 'x');
     WriteBytes(path, "\"" + text + "\",\"a\",\"b\",\"c\",\"d\",1,\"" + text + "\"\r\n");
     Run([&] {
-        Open(kSample);
         Choose(u"モード"_s, u"編集"_s);
+        Open(path);
+        Open(kSample);
+        ASSERT_EQ(theApp.m_questions.GetCount(), std::size_t{kSampleCount});
         modal.AnswerFileDialog(path);
         {
-            const AddressSpaceLimit limit(AddressSpaceInUse() + (100 + 250) * (rlim_t{1} << 20));
+            const AddressSpaceLimit limit(AddressSpaceInUse() + (100 + 120) * (rlim_t{1} << 20));
             ClickToolBar(ID_FILE_OPEN);
             ClickToolBar(ID_MODE_ANSWER);
         }
