@@ -149,7 +149,7 @@ std::string_view CodeOf(WarningKind kind) {
 }
 
 std::optional<Warning> Utf8WarningOf(std::string_view bytes) {
-    return Utf8Warning(bytes, ReadableText(bytes));
+    return Utf8Warning(bytes);
 }
 
 FileCheck::FileCheck(std::string_view bytes, std::size_t partBytes)
