@@ -63,10 +63,11 @@ template <class Buffer> bool Resize(Buffer& buffer, std::size_t size) {
 // the end, whatever the file does meanwhile. With `zero`, reading stops at the first zero byte,
 // keeps the bytes before it and says whether there was one: it goes in pieces, each looked through
 // before the next is read, the first of them small, so that a file that starts with a zero byte
-// costs no more; then the buffer takes the whole size, and the pieces are large enough that the
-// calls do not count. Returns 0 or the error number; memory that cannot be had is ENOMEM.
+// costs no more; then the buffer takes the whole size, and pieces of 1 MiB are few enough calls
+// not to count and small enough to be looked through while still in the cache. Returns 0 or the
+// error number; memory that cannot be had is ENOMEM.
 template <class Buffer> int ReadAll(int fd, off_t sizeHint, Buffer& bytes, bool* zero = nullptr) {
-    constexpr std::size_t kFirstPiece = 1 << 16, kPiece = 8 << 20;
+    constexpr std::size_t kFirstPiece = 1 << 16, kPiece = 1 << 20;
     Buffer buffer;
     if (static_cast<std::uintmax_t>(sizeHint) >= buffer.max_size())
         return ENOMEM;

@@ -217,7 +217,7 @@ std::uintmax_t BytesReadSoFar() {
 TEST_F(FileIoTest, ReadsUpToTheFirstZeroByte) {
     constexpr std::size_t kNone = std::string::npos;
     std::string pattern;
-    for (int i = 0; pattern.size() < (std::size_t{9} << 20); ++i)
+    for (int i = 0; pattern.size() < (std::size_t{3} << 20); ++i)
         pattern += static_cast<char>('a' + i % 26);
     for (const std::size_t zero :
          {kNone, std::size_t{0}, std::size_t{1}, std::size_t{65535}, std::size_t{65536},
