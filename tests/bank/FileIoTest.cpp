@@ -221,8 +221,8 @@ TEST_F(FileIoTest, ReadsUpToTheFirstZeroByte) {
         pattern += static_cast<char>('a' + i % 26);
     for (const std::size_t zero :
          {kNone, std::size_t{0}, std::size_t{1}, std::size_t{65535}, std::size_t{65536},
-          std::size_t{65537}, std::size_t{300000}, (std::size_t{8} << 20) + 65535,
-          (std::size_t{8} << 20) + 65536, pattern.size() - 1}) {
+          std::size_t{65537}, std::size_t{300000}, (std::size_t{1} << 20) + 65535,
+          (std::size_t{1} << 20) + 65536, pattern.size() - 1}) {
         SCOPED_TRACE(zero);
         std::string content = pattern;
         if (zero != kNone) {
