@@ -9,6 +9,7 @@
 #include "FuzzCheck.h"
 #include "QuestionFields.h"
 #include "Report.h"
+#include "Utf8.h"
 #include "Utf8Output.h"
 
 #include <sys/mman.h>

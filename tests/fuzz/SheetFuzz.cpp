@@ -8,6 +8,7 @@
 
 #include "FuzzCheck.h"
 #include "Sheet.h"
+#include "Utf8.h"
 #include "Utf8Output.h"
 
 #include <cstdint>
