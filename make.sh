@@ -9,10 +9,12 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # xvfb (with xauth for xvfb-run) and xdotool run the end-to-end test: the real program on an X
-# server of its own. libcsv-dev reads and writes the spreadsheet CSV of morva-sheet.
+# server of its own. libcsv-dev reads and writes the spreadsheet CSV of morva-sheet;
+# libxlsxwriter-dev, libzip-dev and libexpat1-dev its workbooks.
 # qt6-translations-l10n gives Qt's own texts (the file dialog's) in Japanese.
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth xdotool libcsv-dev)
+    qt6-base-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth xdotool libcsv-dev
+    libxlsxwriter-dev libzip-dev libexpat1-dev)
 
 install_missing() {
     local missing=()

@@ -5,12 +5,14 @@
 #include "QuestionFile.h"
 #include "Records.h"
 #include "Utf8.h"
+#include "Workbook.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -73,14 +75,47 @@ bool ToCell(std::string_view text, std::string& cell, unsigned char& badByte) {
     return true;
 }
 
-std::string HeaderRow() {
-    std::string row;
-    for (const std::string_view column : kColumns) {
-        if (!row.empty())
-            row += ',';
-        row += column;
+// The sheet as CSV: the header row as it stands, the texts quoted where they need it and guarded
+// against formulas.
+std::string CsvOf(const std::vector<SheetRow>& rows) {
+    std::string out(kByteOrderMark);
+    std::string cell;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < kColumnCount; ++c) {
+            if (c > 0)
+                out += ',';
+            cell = rows[r].cells[c];
+            if (r > 0 && c != kAnswerColumn) {
+                if (StartsLikeFormula(cell))
+                    cell.insert(0, 1, '\'');
+                AppendCsvCell(out, cell);
+            } else {
+                out += cell;
+            }
+        }
+        out += "\r\n";
     }
-    return row + "\r\n";
+    return out;
+}
+
+std::size_t CharactersOf(std::string_view utf8Text) {
+    return static_cast<std::size_t>(std::count_if(utf8Text.begin(), utf8Text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// What a format cannot hold of a cell, if anything: an .xlsx cell's length, an .ods (XML) a
+// control character other than tab and line break.
+std::optional<std::string> CannotHold(SheetFormat format, std::string_view cell) {
+    if (format == SheetFormat::Xlsx && CharactersOf(cell) > kXlsxCellCharacters)
+        return std::to_string(CharactersOf(cell)) + " characters, more than an .xlsx cell " +
+               "holds (32,767); export to .ods instead, which holds any length";
+    if (format == SheetFormat::Ods)
+        for (const char c : cell)
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n')
+                return "the control character U+" + Hex(static_cast<unsigned char>(c), 4) +
+                       ", which an .ods cannot hold; export to .xlsx or .csv instead";
+    return std::nullopt;
 }
 
 // ---- import
@@ -162,12 +197,14 @@ bool OpensQuotation(char32_t before) {
 // How one cell becomes question file bytes, and what in it the file cannot hold.
 class CellReader {
 public:
-    CellReader(bool utf8, bool replaceQuotes) : m_utf8(utf8), m_replaceQuotes(replaceQuotes) {}
+    // `guarded`: the cells are CSV's, whose formula guard comes off.
+    CellReader(bool utf8, bool replaceQuotes, bool guarded)
+        : m_utf8(utf8), m_replaceQuotes(replaceQuotes), m_guarded(guarded) {}
 
     // Line breaks become CR LF, which the writer carries on with a plus sign and the reader gives
     // back as CR. `problems` gets each kind of problem once.
     std::string Read(std::string_view cell, std::vector<std::string>& problems) const {
-        if (!cell.empty() && cell.front() == '\'' && StartsLikeFormula(cell))
+        if (m_guarded && !cell.empty() && cell.front() == '\'' && StartsLikeFormula(cell))
             cell.remove_prefix(1);
         std::string text;
         text.reserve(cell.size());
@@ -220,120 +257,244 @@ public:
 private:
     bool m_utf8;
     bool m_replaceQuotes;
+    bool m_guarded;
 };
 
-} // namespace
-
-SheetResult ExportSheet(std::string_view questionFile, std::string_view name) {
-    SheetResult result;
-    result.output = kByteOrderMark;
-    result.output += HeaderRow();
+// The questions as rows of cells, the header first: what every format writes. False when a text
+// cannot become a cell; `result` then says which.
+bool RowsOf(std::string_view questionFile, std::string_view name, SheetResult& result,
+            std::vector<SheetRow>& rows) {
+    SheetRow header;
+    std::copy(kColumns.begin(), kColumns.end(), header.cells.begin());
+    rows.push_back(std::move(header));
     const std::size_t zero = ReadableText(questionFile).size();
     if (zero == 0)
-        return result;
+        return true;
     if (zero < questionFile.size())
         result.messages.push_back(std::string(name) + ": note: MORVA stops reading at the zero " +
                                   "byte at offset " + std::to_string(zero) +
                                   "; what follows it is not exported");
 
     const CQuestionList questions = ReadQuestionText(questionFile);
-    std::string cell;
+    rows.reserve(questions.GetCount() + 1);
     bool problems = false;
     for (std::size_t n = 0; n < questions.GetCount(); ++n) {
         const QuestionCells q = CellsOf(*questions[n]);
+        SheetRow& row = rows.emplace_back();
         for (std::size_t c = 0; c < kColumnCount; ++c) {
-            if (c > 0)
-                result.output += ',';
             unsigned char badByte = 0;
             if (c == kAnswerColumn) {
-                result.output += q.correct >= 0 && q.correct < 4
-                                     ? std::string(1, kLetters[static_cast<std::size_t>(q.correct)])
-                                     : std::to_string(q.correct);
-            } else if (!ToCell(q.texts[c], cell, badByte)) {
+                row.numberInAnswer = q.correct < 0 || q.correct >= 4;
+                row.cells[c] = row.numberInAnswer
+                                   ? std::to_string(q.correct)
+                                   : std::string(1, kLetters[static_cast<std::size_t>(q.correct)]);
+            } else if (!ToCell(q.texts[c], row.cells[c], badByte)) {
                 result.messages.push_back(std::string(name) + ": question " +
                                           std::to_string(n + 1) + ": " + std::string(kColumns[c]) +
                                           ": byte 0x" + Hex(badByte, 2) + " is not code page 932");
                 problems = true;
-            } else {
-                if (StartsLikeFormula(cell))
-                    cell.insert(0, 1, '\'');
-                AppendCsvCell(result.output, cell);
             }
         }
-        result.output += "\r\n";
     }
-    if (problems) {
-        result.status = SheetStatus::Problems;
-        result.output.clear();
-    }
-    return result;
+    return !problems;
 }
 
-SheetResult ImportSheet(std::string_view sheet, std::string_view name,
-                        const ImportOptions& options) {
-    const bool marked = sheet.starts_with(kByteOrderMark);
-    if (marked)
-        sheet.remove_prefix(kByteOrderMark.size());
-    const CellReader reader(marked || LooksLikeUtf8(sheet), options.replaceQuotes);
-
-    SheetResult result;
-    bool headerSeen = false;
+// The rows in a workbook format, after checking that it holds every cell.
+bool WriteWorkbook(SheetFormat format, const std::vector<SheetRow>& rows, std::string_view name,
+                   SheetResult& result) {
     bool problems = false;
-    CQuestionList questions;
-    std::vector<std::string> cellProblems;
-    const auto say = [&](std::size_t row, std::string_view column, const std::string& what) {
-        result.messages.push_back(std::string(name) + ":" + std::to_string(row) + ": " +
-                                  std::string(column) + ": " + what);
-    };
-    const auto onRow = [&](std::size_t row, const std::vector<std::string>& cells) {
+    for (std::size_t n = 1; n < rows.size(); ++n)
+        for (std::size_t c = 0; c < kColumnCount; ++c)
+            if (const auto what = CannotHold(format, rows[n].cells[c])) {
+                result.messages.push_back(std::string(name) + ": question " + std::to_string(n) +
+                                          ": " + std::string(kColumns[c]) + ": " + *what);
+                problems = true;
+            }
+    if (problems) {
+        result.status = SheetStatus::Problems;
+        return false;
+    }
+    std::string error;
+    if (!(format == SheetFormat::Xlsx ? WriteXlsx : WriteOds)(rows, result.output, error)) {
+        result.messages.push_back("morva-sheet: " + error);
+        result.status = SheetStatus::Unreadable;
+        return false;
+    }
+    return true;
+}
+
+// ---- import
+
+// A column as the spreadsheet shows it, its letter, and the header it has: "D (C)".
+std::string ColumnLabel(std::size_t column) {
+    std::string letters;
+    for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return column < kColumnCount ? letters + " (" + std::string(kColumns[column]) + ")" : letters;
+}
+
+// Every row of a sheet, whatever its format, checked and made a question.
+class RowChecker {
+public:
+    RowChecker(std::string_view name, const CellReader& reader, std::string_view headerHint,
+               SheetResult& result)
+        : m_name(name), m_reader(reader), m_headerHint(headerHint), m_result(result) {}
+
+    void Say(std::size_t row, std::string_view column, const std::string& what) {
+        m_result.messages.push_back(m_name + ":" + std::to_string(row) + ": " +
+                                    std::string(column) + ": " + what);
+    }
+
+    void Row(std::size_t row, const std::vector<std::string>& cells,
+             const std::vector<std::size_t>& formulas = {}) {
         if (row == 1) {
-            headerSeen = IsHeader(cells);
+            m_headerSeen = IsHeader(cells) && formulas.empty();
             return;
         }
-        if (!headerSeen)
+        if (!m_headerSeen)
             return; // the rows of a sheet without its header would only repeat that problem
+        for (const std::size_t column : formulas) {
+            Say(row, ColumnLabel(column),
+                "a formula, which a question file cannot hold; make the cell a text (type an "
+                "apostrophe ' before it, or format the cell as text)");
+            m_problems = true;
+        }
         if (IsEmptyRow(cells)) {
-            say(row, "row", "empty; skipped");
+            if (formulas.empty())
+                Say(row, "row", "empty; skipped");
             return;
         }
         if (cells.size() != kColumnCount) {
-            say(row, "row",
+            Say(row, "row",
                 std::to_string(cells.size()) + " cells where 7 belong (question,A,B,C,D,answer," +
                     "comment)");
-            problems = true;
+            m_problems = true;
             return;
         }
         std::string texts[kColumnCount];
         std::int32_t index = 0;
         for (std::size_t c = 0; c < kColumnCount; ++c) {
-            cellProblems.clear();
+            m_cellProblems.clear();
             if (c != kAnswerColumn)
-                texts[c] = reader.Read(cells[c], cellProblems);
+                texts[c] = m_reader.Read(cells[c], m_cellProblems);
             else if (!ParseAnswer(cells[c], index))
-                cellProblems.push_back(
+                m_cellProblems.push_back(
                     "neither A, B, C, D nor a whole number from -2147483648 to 2147483647");
-            for (const std::string& what : cellProblems)
-                say(row, kColumns[c], what);
-            problems = problems || !cellProblems.empty();
+            else if (index < 0 || index > 3)
+                Say(row, ColumnLabel(c),
+                    "note: " + std::to_string(index) + " is written as given, and the question " +
+                        "then has no right choice (A to D are 0 to 3)");
+            for (const std::string& what : m_cellProblems)
+                Say(row, ColumnLabel(c), what);
+            m_problems = m_problems || !m_cellProblems.empty();
         }
-        if (!problems)
-            questions.Add(std::make_unique<CQuestion>(texts[0], texts[1], texts[2], texts[3],
-                                                      texts[4], index, texts[6]));
+        if (!m_problems)
+            m_questions.Add(std::make_unique<CQuestion>(texts[0], texts[1], texts[2], texts[3],
+                                                        texts[4], index, texts[6]));
+    }
+
+    // After the last row.
+    void Finish() {
+        if (!m_headerSeen) {
+            Say(1, "header",
+                "the first row must be question,A,B,C,D,answer,comment" + std::string(m_headerHint));
+            m_problems = true;
+        } else if (!m_problems && m_questions.GetCount() == 0) {
+            m_result.messages.push_back(
+                m_name + ": no question below the header row; a question file without questions " +
+                "reads back as one empty question, so none is written");
+            m_problems = true;
+        }
+        if (m_problems)
+            m_result.status = SheetStatus::Problems;
+        else
+            m_result.output = WriteQuestionText(m_questions);
+    }
+
+private:
+    std::string m_name;
+    const CellReader& m_reader;
+    std::string_view m_headerHint;
+    SheetResult& m_result;
+    bool m_headerSeen = false;
+    bool m_problems = false;
+    CQuestionList m_questions;
+    std::vector<std::string> m_cellProblems;
+};
+
+bool IsWorkbookName(std::string_view name) {
+    return FormatOfPath(name) != SheetFormat::Csv;
+}
+
+SheetResult ImportWorkbook(std::string_view sheet, std::string_view name,
+                           const ImportOptions& options) {
+    SheetResult result;
+    const CellReader reader(true, options.replaceQuotes, false);
+    RowChecker checker(name, reader, " in columns A to G", result);
+    std::vector<std::string> cells;
+    const auto error = ReadWorkbook(
+        sheet,
+        [&](const ReadRow& row) {
+            cells = row.cells;
+            cells.resize(std::max(row.width, kColumnCount));
+            checker.Row(row.number, cells, row.formulas);
+        },
+        options.limits);
+    if (error) {
+        result.messages.push_back(std::string(name) + ": " + *error);
+        result.status = SheetStatus::Unreadable;
+        result.output.clear();
+        return result;
+    }
+    checker.Finish();
+    return result;
+}
+
+} // namespace
+
+SheetFormat FormatOfPath(std::string_view path) {
+    const auto endsWith = [path](std::string_view extension) {
+        return path.size() >= extension.size() &&
+               SameIgnoringCase(path.substr(path.size() - extension.size()), extension);
     };
-    if (const auto error = ReadCsv(sheet, SeparatorOf(sheet), onRow)) {
-        say(error->row, "row", error->what);
+    return endsWith(".xlsx") ? SheetFormat::Xlsx
+           : endsWith(".ods") ? SheetFormat::Ods
+                              : SheetFormat::Csv;
+}
+
+SheetResult ExportSheet(std::string_view questionFile, std::string_view name, SheetFormat format) {
+    SheetResult result;
+    std::vector<SheetRow> rows;
+    if (!RowsOf(questionFile, name, result, rows)) {
+        result.status = SheetStatus::Problems;
+        return result;
+    }
+    if (format == SheetFormat::Csv)
+        result.output = CsvOf(rows);
+    else
+        WriteWorkbook(format, rows, name, result);
+    return result;
+}
+
+SheetResult ImportSheet(std::string_view sheet, std::string_view name,
+                        const ImportOptions& options) {
+    if (LooksLikeZip(sheet) || IsWorkbookName(name))
+        return ImportWorkbook(sheet, name, options);
+    const bool marked = sheet.starts_with(kByteOrderMark);
+    if (marked)
+        sheet.remove_prefix(kByteOrderMark.size());
+    const CellReader reader(marked || LooksLikeUtf8(sheet), options.replaceQuotes, true);
+
+    SheetResult result;
+    RowChecker checker(name, reader, " (separated by commas, semicolons or tabs)", result);
+    if (const auto error =
+            ReadCsv(sheet, SeparatorOf(sheet), [&checker](std::size_t row, const auto& cells) {
+                checker.Row(row, cells);
+            })) {
+        checker.Say(error->row, "row", error->what);
         result.status = SheetStatus::Unreadable;
         return result;
     }
-    if (!headerSeen) {
-        say(1, "header",
-            "the first row must be question,A,B,C,D,answer,comment (separated by commas, "
-            "semicolons or tabs)");
-        problems = true;
-    }
-    if (problems)
-        result.status = SheetStatus::Problems;
-    else
-        result.output = WriteQuestionText(questions);
+    checker.Finish();
     return result;
 }

@@ -137,8 +137,8 @@ int main(int argc, char** argv) {
     const std::string_view bytes(file.data(), file.size());
     const SheetResult result =
         line.command == "export"
-            ? ExportSheet(bytes, input)
-            : ImportSheet(bytes, input, ImportOptions{.replaceQuotes = line.replaceQuotes});
+            ? ExportSheet(bytes, input, target ? FormatOfPath(*target) : SheetFormat::Csv)
+            : ImportSheet(bytes, input, ImportOptions{.replaceQuotes = line.replaceQuotes, .limits = {}});
     for (const std::string& message : result.messages)
         std::cerr << ForTerminal(message) << '\n'; // they name the files, which are outside input
     if (result.status != SheetStatus::Done)

@@ -81,9 +81,9 @@ TEST_F(SheetToolTest, WritesNothingWhenARowHasAProblem) {
     WriteFile(At("sheet.csv"), kSheet + kRow + "Q,a,b,c,d,E,x\r\n" + kRow + "1+1,a,b,c,d,A,x\r\n");
     WriteFile(At("q.csv"), "old");
     EXPECT_EQ(Run("import sheet.csv q.csv"), 1);
-    EXPECT_EQ(err, "sheet.csv:3: answer: neither A, B, C, D nor a whole number from -2147483648 "
+    EXPECT_EQ(err, "sheet.csv:3: F (answer): neither A, B, C, D nor a whole number from -2147483648 "
                    "to 2147483647\n"
-                   "sheet.csv:5: question: a plus sign +, which a question file cannot hold; use "
+                   "sheet.csv:5: A (question): a plus sign +, which a question file cannot hold; use "
                    "＋ instead (--replace-quotes does that)\n");
     EXPECT_EQ(ReadFile(At("q.csv")), "old");
     EXPECT_EQ(Run("import sheet.csv new.csv"), 1);
@@ -113,7 +113,7 @@ TEST_F(SheetToolTest, ShowsFileNamesAsSafelyAsMorvaCheckDoes) {
     const std::string name = "s\x1b]0;owned\x07.csv";
     WriteFile(At(name), kSheet + "Q,a,b,c,d,E,x\r\n");
     EXPECT_EQ(Run("import '" + name + "' q.csv"), 1);
-    EXPECT_EQ(err, "s␛]0;owned␇.csv:2: answer: neither A, B, C, D nor a whole number from "
+    EXPECT_EQ(err, "s␛]0;owned␇.csv:2: F (answer): neither A, B, C, D nor a whole number from "
                    "-2147483648 to 2147483647\n");
     EXPECT_EQ(Run("export 'gone\x1b[2J.csv'"), 2);
     EXPECT_EQ(err, "morva-sheet: cannot open gone␛[2J.csv: No such file or directory\n");
