@@ -234,6 +234,7 @@ public:
         } else if (name == "p" || name == "h") {
             if (m_paragraphs++ > 0)
                 m_text += '\n';
+            m_inParagraph = true;
             m_space = true; // no space at the start
         } else if (name == "s") {
             m_text.append(CountOf(Attribute(attributes, "c")), ' ');
@@ -259,6 +260,8 @@ public:
             return std::nullopt;
         if (name == "table")
             m_done = true;
+        else if (name == "p" || name == "h")
+            m_inParagraph = false;
         else if (name == "table-row")
             return m_rows.End(m_rowsRepeated);
         else if (name == "table-cell" || name == "covered-table-cell")
@@ -268,7 +271,7 @@ public:
     }
 
     Error Text(std::string_view text) override {
-        if (m_done || m_annotation > 0 || !m_inTable || m_paragraphs == 0)
+        if (m_done || m_annotation > 0 || !m_inParagraph) // white space between elements
             return std::nullopt;
         for (const char c : text) {
             const bool white = c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -315,6 +318,7 @@ private:
     std::string m_text;
     std::optional<std::string> m_value;
     std::size_t m_paragraphs = 0;
+    bool m_inParagraph = false;
     bool m_space = true;
 };
 

@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kMaxRows = 1'048'576; // what both formats and their programs hold
 constexpr std::size_t kMaxColumns = 16'384;
 // What a row costs beyond its texts, so that millions of tiny rows are held to the limit too.
-constexpr std::size_t kRowOverhead = 256;
+constexpr std::size_t kRowOverhead = 64;
 
 std::string InMiB(std::uint64_t bytes) {
     return std::to_string(bytes >> 20) + " MiB";
@@ -87,7 +87,7 @@ std::unique_ptr<Zip> Zip::Open(std::string_view bytes, std::string& error) {
     zip_error_t zipError;
     zip_error_init(&zipError);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zipError);
-    ::zip* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &zipError) : nullptr;
+    ::zip* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zipError) : nullptr;
     if (!archive) {
         error = "no zip file, as .xlsx and .ods are (" + std::string(zip_error_strerror(&zipError)) +
                 ")";
@@ -242,6 +242,8 @@ bool LooksLikeZip(std::string_view bytes) {
 std::optional<std::string> ReadWorkbook(std::string_view bytes, const ReadRowHandler& onRow,
                                         const WorkbookLimits& limits) {
     using namespace workbook;
+    if (!LooksLikeZip(bytes))
+        return "no zip file, as .xlsx and .ods are (it does not start as one)";
     std::string error;
     const std::unique_ptr<Zip> zip = Zip::Open(bytes, error);
     if (!zip)

@@ -33,7 +33,7 @@ std::string Escaped(const std::string& text) {
             text.compare(i, 2, "_x") == 0 && i + 6 < text.size() && text[i + 6] == '_' &&
             std::all_of(text.begin() + i + 2, text.begin() + i + 6,
                         [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-        out += looksEscaped ? "_x005F" : text.substr(i, 1);
+        out += looksEscaped ? "_x005F_" : text.substr(i, 1);
     }
     return out;
 }

@@ -170,6 +170,19 @@ TEST(SheetImportTest, NeedsTheHeaderRow) {
               "\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n");
 }
 
+TEST(SheetImportTest, RefusesASheetWithoutQuestions) {
+    // A question file without questions reads back as one empty question.
+    for (const std::string rows : {"", "\r\n,,,,,,\r\n"}) {
+        SCOPED_TRACE(rows);
+        const SheetResult result = Import(rows);
+        EXPECT_EQ(result.status, SheetStatus::Problems);
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.messages.back(),
+                  "s.csv: no question below the header row; a question file without questions "
+                  "reads back as one empty question, so none is written");
+    }
+}
+
 TEST(SheetImportTest, BrokenQuotingMakesTheSheetUnreadable) {
     const struct {
         std::string rows;
@@ -199,7 +212,6 @@ TEST(SheetImportTest, TurnsRowsIntoTheWritersLines) {
         std::string file;
         std::vector<std::string> notes;
     } cases[] = {
-        {"", "", {}},
         {"Q,a,b,c,d,A,x\r\nR,e,f,g,h,d,y", // no line end after the last row
          "\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n\"R\",\"e\",\"f\",\"g\",\"h\",3,\"y\"\r\n",
          {}},
@@ -207,7 +219,10 @@ TEST(SheetImportTest, TurnsRowsIntoTheWritersLines) {
         {"Q,a,b,c,d, b ,x\nQ,a,b,c,d,-7,x\nQ,a,b,c,d,42,x\n",
          "\"Q\",\"a\",\"b\",\"c\",\"d\",1,\"x\"\r\n\"Q\",\"a\",\"b\",\"c\",\"d\",-7,\"x\"\r\n"
          "\"Q\",\"a\",\"b\",\"c\",\"d\",42,\"x\"\r\n",
-         {}},
+         {"s.csv:3: F (answer): note: -7 is written as given, and the question then has no right "
+          "choice (A to D are 0 to 3)",
+          "s.csv:4: F (answer): note: 42 is written as given, and the question then has no right "
+          "choice (A to D are 0 to 3)"}},
         // Line breaks of any kind become the writer's CR + LF; spaces and commas stay.
         {"\"a\r\nb\",\"c\nd\",\"e\rf\", x ,\"y,z\",A,\"end\n\"\n",
          "\"a\r+\nb\",\"c\r+\nd\",\"e\r+\nf\",\" x \",\"y,z\",0,\"end\r+\n\"\r\n",
@@ -311,7 +326,7 @@ TEST(SheetRoundTripTest, ExportThenImportGivesTheSameBytes) {
                                     std::numeric_limits<std::int32_t>::max()};
     for (int round = 0; round < 500; ++round) {
         CQuestionList list;
-        for (auto n = random() % 5; n > 0; --n)
+        for (auto n = random() % 5 + 1; n > 0; --n)
             list.Add(std::make_unique<CQuestion>(
                 RandomText(random), RandomText(random), RandomText(random), RandomText(random),
                 RandomText(random), indexes[random() % std::size(indexes)], RandomText(random)));
