@@ -265,7 +265,7 @@ public:
         else if (name == "table-row")
             return m_rows.End(m_rowsRepeated);
         else if (name == "table-cell" || name == "covered-table-cell")
-            return m_rows.Cell(std::string::npos, std::move(m_value ? *m_value : m_text), m_formula,
+            return m_rows.Cell(std::string::npos, std::move(m_value ? *m_value : m_text), m_kind,
                                m_columnsRepeated);
         return std::nullopt;
     }
@@ -289,12 +289,15 @@ private:
     // value, as the answer column needs it, not as it is shown.
     void StartCell(const char** attributes) {
         m_columnsRepeated = CountOf(Attribute(attributes, "number-columns-repeated"));
-        m_formula = Attribute(attributes, "formula") != nullptr;
+        const bool formula = Attribute(attributes, "formula") != nullptr;
         m_text.clear();
         m_value.reset();
         m_paragraphs = 0;
         const char* type = Attribute(attributes, "value-type");
         const std::string_view t = type ? type : "";
+        m_kind = formula                       ? CellKind::Formula
+                 : t.empty() || t == "string" ? CellKind::Text
+                                              : CellKind::Value;
         const char* value = t == "string"    ? Attribute(attributes, "string-value")
                             : t == "boolean" ? Attribute(attributes, "boolean-value")
                             : t == "date"    ? Attribute(attributes, "date-value")
@@ -314,7 +317,7 @@ private:
     int m_annotation = 0;
     std::size_t m_rowsRepeated = 1;
     std::size_t m_columnsRepeated = 1;
-    bool m_formula = false;
+    CellKind m_kind = CellKind::Text;
     std::string m_text;
     std::optional<std::string> m_value;
     std::size_t m_paragraphs = 0;

@@ -333,6 +333,20 @@ std::string ColumnLabel(std::size_t column) {
     return column < kColumnCount ? letters + " (" + std::string(kColumns[column]) + ")" : letters;
 }
 
+// A workbook cell that holds no text. A formula is never taken; nor is a number, a date or a
+// truth value where a text belongs, as the spreadsheet made it of what was typed (007 becomes 7,
+// 1/2 a date); the answer may be a number.
+std::optional<std::string> NotTextProblem(CellKind kind, std::size_t column,
+                                          const std::vector<std::string>& cells) {
+    if (kind == CellKind::Formula)
+        return "a formula, which a question file cannot hold; make the cell a text (type an "
+               "apostrophe ' before it, or format the cell as text)";
+    if (column == kAnswerColumn || column >= kColumnCount)
+        return std::nullopt;
+    return "a number, date or truth value (" + cells[column] + ") where a text belongs: the " +
+           "spreadsheet took what was typed for one; format the cell as text and type it again";
+}
+
 // Every row of a sheet, whatever its format, checked and made a question.
 class RowChecker {
 public:
@@ -345,22 +359,22 @@ public:
                                     std::string(column) + ": " + what);
     }
 
+    // `notText`: a workbook's cells that hold no text.
     void Row(std::size_t row, const std::vector<std::string>& cells,
-             const std::vector<std::size_t>& formulas = {}) {
+             const std::vector<std::pair<std::size_t, CellKind>>& notText = {}) {
         if (row == 1) {
-            m_headerSeen = IsHeader(cells) && formulas.empty();
+            m_headerSeen = IsHeader(cells) && notText.empty();
             return;
         }
         if (!m_headerSeen)
             return; // the rows of a sheet without its header would only repeat that problem
-        for (const std::size_t column : formulas) {
-            Say(row, ColumnLabel(column),
-                "a formula, which a question file cannot hold; make the cell a text (type an "
-                "apostrophe ' before it, or format the cell as text)");
-            m_problems = true;
-        }
+        for (const auto& [column, kind] : notText)
+            if (const auto what = NotTextProblem(kind, column, cells)) {
+                Say(row, ColumnLabel(column), *what);
+                m_problems = true;
+            }
         if (IsEmptyRow(cells)) {
-            if (formulas.empty())
+            if (notText.empty())
                 Say(row, "row", "empty; skipped");
             return;
         }
@@ -437,7 +451,7 @@ SheetResult ImportWorkbook(std::string_view sheet, std::string_view name,
         [&](const ReadRow& row) {
             cells = row.cells;
             cells.resize(std::max(row.width, kColumnCount));
-            checker.Row(row.number, cells, row.formulas);
+            checker.Row(row.number, cells, row.notText);
         },
         options.limits);
     if (error) {

@@ -176,21 +176,21 @@ Error RowBuilder::Begin(std::size_t number) {
         return "row " + std::to_string(m_row.number) + " lies beyond the last row a spreadsheet " +
                "has (" + std::to_string(kMaxRows) + "); the workbook is damaged";
     m_row.cells.clear();
-    m_row.formulas.clear();
+    m_row.notText.clear();
     m_row.width = 0;
     m_nextColumn = 0;
     m_textBytes = 0;
     return std::nullopt;
 }
 
-Error RowBuilder::Cell(std::size_t column, std::string text, bool formula, std::size_t repeated) {
+Error RowBuilder::Cell(std::size_t column, std::string text, CellKind kind, std::size_t repeated) {
     if (column == std::string::npos)
         column = m_nextColumn;
     if (column < m_nextColumn || column > kMaxColumns || repeated > kMaxColumns - column)
         return "row " + std::to_string(m_row.number) + " has cells out of order or beyond the " +
                "last column a spreadsheet has; the workbook is damaged";
     m_nextColumn = column + repeated;
-    if (text.empty() && !formula)
+    if (text.empty() && kind != CellKind::Formula)
         return std::nullopt;
     m_row.width = m_nextColumn;
     for (std::size_t c = column; c < m_nextColumn && c < kSheetColumns; ++c) {
@@ -199,8 +199,9 @@ Error RowBuilder::Cell(std::size_t column, std::string text, bool formula, std::
         m_row.cells[c] = text;
         m_textBytes += text.size();
     }
-    if (formula)
-        m_row.formulas.push_back(column);
+    for (std::size_t c = column;
+         kind != CellKind::Text && c < m_nextColumn && (c == column || c < kSheetColumns); ++c)
+        m_row.notText.emplace_back(c, kind);
     return std::nullopt;
 }
 

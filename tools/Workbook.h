@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Spreadsheet workbooks, .xlsx (Office Open XML) and .ods (OpenDocument), as rows of UTF-8 text
@@ -29,14 +30,18 @@ bool WriteOds(const std::vector<SheetRow>& rows, std::string& out, std::string& 
 // The most characters an .xlsx cell holds.
 constexpr std::size_t kXlsxCellCharacters = 32'767;
 
+// What a cell holds: a text, a value that is no text (a number, a date, a truth value), or a
+// formula (its value given as the cell's text).
+enum class CellKind { Text, Value, Formula };
+
 // A row as read: its number as the spreadsheet shows it (1 for the first), its cells up to the
 // last one that holds something (the first `kSheetColumns` kept, the rest only counted), and the
-// columns (0 for A) whose cell is a formula.
+// columns (0 for A) whose cell is no text, with their kind.
 struct ReadRow {
     std::size_t number = 0;
     std::vector<std::string> cells;
     std::size_t width = 0; // columns up to the last cell that holds something
-    std::vector<std::size_t> formulas;
+    std::vector<std::pair<std::size_t, CellKind>> notText;
 };
 
 using ReadRowHandler = std::function<void(const ReadRow& row)>;

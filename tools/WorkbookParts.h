@@ -68,7 +68,7 @@ public:
     // `number` 0: the row after the last one.
     Error Begin(std::size_t number);
     // `column` npos: the column after the last cell.
-    Error Cell(std::size_t column, std::string text, bool formula, std::size_t repeated = 1);
+    Error Cell(std::size_t column, std::string text, CellKind kind, std::size_t repeated = 1);
     // The row, `repeated` times over.
     Error End(std::size_t repeated = 1);
 

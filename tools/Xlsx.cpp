@@ -281,17 +281,21 @@ struct Worksheet : XmlHandler {
             if (value.empty() || index >= shared.size())
                 return "a cell refers to shared string " + value + ", which is not there; the "
                        "workbook is damaged";
-            return rows.Cell(column, shared[index], formula);
+            return rows.Cell(column, shared[index], Kind(CellKind::Text));
         } else if (type == "inlineStr") {
-            return rows.Cell(column, Unescaped(strings.Take()), formula);
+            return rows.Cell(column, Unescaped(strings.Take()), Kind(CellKind::Text));
         } else if (type == "b") {
             return rows.Cell(column, value == "1" ? "TRUE" : value == "0" ? "FALSE" : value,
-                             formula);
+                             Kind(CellKind::Value));
+        } else if (type == "str") {
+            return rows.Cell(column, Unescaped(value), Kind(CellKind::Text));
         } else {
-            return rows.Cell(column, type == "str" ? Unescaped(value) : value, formula);
+            return rows.Cell(column, value, Kind(CellKind::Value)); // a number, date or error
         }
         return std::nullopt;
     }
+    CellKind Kind(CellKind kind) const { return formula ? CellKind::Formula : kind; }
+
     Error Text(std::string_view text) override {
         if (inValue)
             value += text;

@@ -372,6 +372,12 @@ TEST(WorkbookImportTest, SaysWhatIsWrongWithEachRowAndWritesNothing) {
         std::vector<std::string> problems;          // without the file's name
     } cases[] = {
         {{{"Q", "a", "b", "c", "=SUM(1,2)", "A", "x"}}, {":2: E (D): " + formula}},
+        // A number where a text belongs: what the spreadsheet made of 007 or 1/2.
+        {{{"Q", "#7", "b", "c", "d", "A", "#46024"}},
+         {":2: B (A): a number, date or truth value (7) where a text belongs: the spreadsheet took "
+          "what was typed for one; format the cell as text and type it again",
+          ":2: G (comment): a number, date or truth value (46024) where a text belongs: the "
+          "spreadsheet took what was typed for one; format the cell as text and type it again"}},
         {{{"Q", "a", "b", "c", "d", "A", "x", "", "=1"}},
          {":2: I: " + formula, ":2: row: 9 cells where 7 belong (question,A,B,C,D,answer,comment)"}},
         // Missing cells are empty; only the answer cannot be.
