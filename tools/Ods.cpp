@@ -10,7 +10,7 @@
 namespace {
 
 constexpr std::string_view kMimeType = "application/vnd.oasis.opendocument.spreadsheet";
-constexpr std::string_view kWidths[kSheetColumns] = {"9cm", "3.5cm", "3.5cm", "3.5cm",
+constexpr std::string_view kWidths[kSheetColumns] = {"9cm",   "3.5cm", "3.5cm", "3.5cm",
                                                      "3.5cm", "1.8cm", "7.5cm"};
 constexpr std::size_t kAnswer = 5;
 // Rows below the questions that carry the answer's validation, for the questions an author adds.
@@ -171,10 +171,9 @@ bool WriteOds(const std::vector<SheetRow>& rows, std::string& out, std::string& 
         if (index < 0 && part)
             zip_source_free(part);
         // The mimetype comes first and stored, so that it can be read at a fixed offset.
-        ok = index >= 0 &&
-             (name != "mimetype" || zip_set_file_compression(archive, static_cast<zip_uint64_t>(
-                                                                          index),
-                                                             ZIP_CM_STORE, 0) == 0);
+        ok = index >= 0 && (name != "mimetype" ||
+                            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                                                     ZIP_CM_STORE, 0) == 0);
     }
     if (ok)
         ok = zip_close(archive) == 0;
@@ -295,7 +294,7 @@ private:
         m_paragraphs = 0;
         const char* type = Attribute(attributes, "value-type");
         const std::string_view t = type ? type : "";
-        m_kind = formula                       ? CellKind::Formula
+        m_kind = formula                      ? CellKind::Formula
                  : t.empty() || t == "string" ? CellKind::Text
                                               : CellKind::Value;
         const char* value = t == "string"    ? Attribute(attributes, "string-value")

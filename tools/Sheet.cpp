@@ -411,7 +411,8 @@ public:
     void Finish() {
         if (!m_headerSeen) {
             Say(1, "header",
-                "the first row must be question,A,B,C,D,answer,comment" + std::string(m_headerHint));
+                "the first row must be question,A,B,C,D,answer,comment" +
+                    std::string(m_headerHint));
             m_problems = true;
         } else if (!m_problems && m_questions.GetCount() == 0) {
             m_result.messages.push_back(
@@ -471,7 +472,7 @@ SheetFormat FormatOfPath(std::string_view path) {
         return path.size() >= extension.size() &&
                SameIgnoringCase(path.substr(path.size() - extension.size()), extension);
     };
-    return endsWith(".xlsx") ? SheetFormat::Xlsx
+    return endsWith(".xlsx")  ? SheetFormat::Xlsx
            : endsWith(".ods") ? SheetFormat::Ods
                               : SheetFormat::Csv;
 }
@@ -502,9 +503,8 @@ SheetResult ImportSheet(std::string_view sheet, std::string_view name,
     SheetResult result;
     RowChecker checker(name, reader, " (separated by commas, semicolons or tabs)", result);
     if (const auto error =
-            ReadCsv(sheet, SeparatorOf(sheet), [&checker](std::size_t row, const auto& cells) {
-                checker.Row(row, cells);
-            })) {
+            ReadCsv(sheet, SeparatorOf(sheet),
+                    [&checker](std::size_t row, const auto& cells) { checker.Row(row, cells); })) {
         checker.Say(error->row, "row", error->what);
         result.status = SheetStatus::Unreadable;
         return result;

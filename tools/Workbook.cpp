@@ -87,10 +87,11 @@ std::unique_ptr<Zip> Zip::Open(std::string_view bytes, std::string& error) {
     zip_error_t zipError;
     zip_error_init(&zipError);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zipError);
-    ::zip* archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zipError) : nullptr;
+    ::zip* archive =
+        source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zipError) : nullptr;
     if (!archive) {
-        error = "no zip file, as .xlsx and .ods are (" + std::string(zip_error_strerror(&zipError)) +
-                ")";
+        error = "no zip file, as .xlsx and .ods are (" +
+                std::string(zip_error_strerror(&zipError)) + ")";
         if (source)
             zip_source_free(source);
     }
@@ -109,8 +110,7 @@ bool Zip::Has(const std::string& entry) const {
 namespace {
 
 // Reads an entry in pieces, each handed to `piece`, which may stop it with an error.
-template <typename Piece>
-Error ReadEntry(::zip* archive, const std::string& entry, Piece piece) {
+template <typename Piece> Error ReadEntry(::zip* archive, const std::string& entry, Piece piece) {
     zip_file_t* file = zip_fopen(archive, entry.c_str(), 0);
     if (!file)
         return entry + ": " + zip_strerror(archive);
@@ -225,11 +225,20 @@ Error RowBuilder::End(std::size_t repeated) {
 void AppendXmlEscaped(std::string& out, std::string_view text) {
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
 }

@@ -49,7 +49,7 @@ using ReadRowHandler = std::function<void(const ReadRow& row)>;
 // What reading may use at most: memory for texts and the unpacked size of the XML parts. A
 // workbook that goes beyond is refused, whatever its zip directory claims.
 struct WorkbookLimits {
-    std::uint64_t textBytes = std::uint64_t{512} << 20;
+    std::uint64_t textBytes = std::uint64_t{256} << 20;
     std::uint64_t unpackedBytes = std::uint64_t{2} << 30;
 };
 

@@ -11,10 +11,10 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -83,8 +83,8 @@ bool WriteXlsx(const std::vector<SheetRow>& rows, std::string& out, std::string&
             const std::string& cell = rows[r].cells[c];
             lxw_format* format = r == 0 ? header : c == kAnswer ? answer : text;
             if (c == kAnswer && rows[r].numberInAnswer)
-                status = worksheet_write_number(sheet, r, c, std::strtod(cell.c_str(), nullptr),
-                                                format);
+                status =
+                    worksheet_write_number(sheet, r, c, std::strtod(cell.c_str(), nullptr), format);
             else if (!cell.empty())
                 status = worksheet_write_string(sheet, r, c, Escaped(cell).c_str(), format);
         }
@@ -279,13 +279,17 @@ struct Worksheet : XmlHandler {
         else if (type == "s") {
             const std::size_t index = NumberOf(value.c_str());
             if (value.empty() || index >= shared.size())
-                return "a cell refers to shared string " + value + ", which is not there; the "
+                return "a cell refers to shared string " + value +
+                       ", which is not there; the "
                        "workbook is damaged";
             return rows.Cell(column, shared[index], Kind(CellKind::Text));
         } else if (type == "inlineStr") {
             return rows.Cell(column, Unescaped(strings.Take()), Kind(CellKind::Text));
         } else if (type == "b") {
-            return rows.Cell(column, value == "1" ? "TRUE" : value == "0" ? "FALSE" : value,
+            return rows.Cell(column,
+                             value == "1"   ? "TRUE"
+                             : value == "0" ? "FALSE"
+                                            : value,
                              Kind(CellKind::Value));
         } else if (type == "str") {
             return rows.Cell(column, Unescaped(value), Kind(CellKind::Text));

@@ -138,7 +138,8 @@ int main(int argc, char** argv) {
     const SheetResult result =
         line.command == "export"
             ? ExportSheet(bytes, input, target ? FormatOfPath(*target) : SheetFormat::Csv)
-            : ImportSheet(bytes, input, ImportOptions{.replaceQuotes = line.replaceQuotes, .limits = {}});
+            : ImportSheet(bytes, input,
+                          ImportOptions{.replaceQuotes = line.replaceQuotes, .limits = {}});
     for (const std::string& message : result.messages)
         std::cerr << ForTerminal(message) << '\n'; // they name the files, which are outside input
     if (result.status != SheetStatus::Done)

@@ -120,10 +120,12 @@ TEST(SheetImportTest, SaysWhatIsWrongWithEachRowAndWritesNothing) {
         {"only one\n", {"s.csv:2: row: 1" + columns}},
         // The answer.
         {"Q,a,b,c,d,E,x\nQ,a,b,c,d,,x\nQ,a,b,c,d,1.5,x\nQ,a,b,c,d,2147483648,x\nQ,a,b,c,d,AB,x\n",
-         {"s.csv:2: F (answer): " + answer, "s.csv:3: F (answer): " + answer, "s.csv:4: F (answer): " + answer,
-          "s.csv:5: F (answer): " + answer, "s.csv:6: F (answer): " + answer}},
+         {"s.csv:2: F (answer): " + answer, "s.csv:3: F (answer): " + answer,
+          "s.csv:4: F (answer): " + answer, "s.csv:5: F (answer): " + answer,
+          "s.csv:6: F (answer): " + answer}},
         // Characters code page 932 lacks, named.
-        {"caf\xC3\xA9,a,b,c,d,A,x\n", {"s.csv:2: A (question): é (U+00E9) is not in code page 932"}},
+        {"caf\xC3\xA9,a,b,c,d,A,x\n",
+         {"s.csv:2: A (question): é (U+00E9) is not in code page 932"}},
         {"Q,\xF0\x9F\x98\x80,b,c,d,A,\xC2\x85\n",
          {"s.csv:2: B (A): 😀 (U+1F600) is not in code page 932",
           "s.csv:2: G (comment): (U+0085) is not in code page 932"}},
@@ -134,8 +136,9 @@ TEST(SheetImportTest, SaysWhatIsWrongWithEachRowAndWritesNothing) {
          {"s.csv:2: E (D): a zero byte (U+0000): MORVA stops reading the file at it"}},
         // Several in one row, in column order, each kind once per cell.
         {"\"\"\"a+\"\"\",a,b,c,+,Z,\xC3\xA9\xC3\xA9\n",
-         {"s.csv:2: A (question): " + quote, "s.csv:2: A (question): " + plus, "s.csv:2: E (D): " + plus,
-          "s.csv:2: F (answer): " + answer, "s.csv:2: G (comment): é (U+00E9) is not in code page 932"}},
+         {"s.csv:2: A (question): " + quote, "s.csv:2: A (question): " + plus,
+          "s.csv:2: E (D): " + plus, "s.csv:2: F (answer): " + answer,
+          "s.csv:2: G (comment): é (U+00E9) is not in code page 932"}},
         // Rows are numbered as a spreadsheet shows them: a line break in a cell stays in its row.
         {"\"two\r\nlines\",a,b,c,d,A,x\r\n\"and\nmore\",a,b,c,d,A,x\r\nQ,a,b,c,d,x,x\r\n",
          {"s.csv:4: F (answer): " + answer}},
@@ -292,9 +295,10 @@ TEST(SheetImportTest, KeepsCodePage932BytesAsTyped) {
     // 0xFA 0x4A and 0x87 0x54 are both Ⅰ; a code page 932 sheet keeps the form it has.
     const SheetResult result = ImportSheet(kHeader + "\xFA\x4A,\x87\x54,b,c,d,A,x\r\n", "s.csv");
     EXPECT_EQ(result.output, "\"\xFA\x4A\",\"\x87\x54\",\"b\",\"c\",\"d\",0,\"x\"\r\n");
-    EXPECT_EQ(ImportSheet(kHeader + "\x82\xA0\x80,a,b,c,d,A,x\r\n", "s.csv").messages,
-              std::vector<std::string>{
-                  "s.csv:2: A (question): byte 0x80 is not code page 932 (and the sheet is no UTF-8)"});
+    EXPECT_EQ(
+        ImportSheet(kHeader + "\x82\xA0\x80,a,b,c,d,A,x\r\n", "s.csv").messages,
+        std::vector<std::string>{
+            "s.csv:2: A (question): byte 0x80 is not code page 932 (and the sheet is no UTF-8)"});
 }
 
 // ---- the round trip

@@ -3,9 +3,9 @@
 #include "Sheet.h"
 
 #include "QuestionFile.h"
+#include "Zips.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <fstream>
 #include <iterator>
@@ -21,45 +21,6 @@ std::string ReadFixture(const std::string& name) {
     std::ifstream in(std::string(MORVA_WORKBOOK_FIXTURES) + "/" + name, std::ios::binary);
     EXPECT_TRUE(in) << name;
     return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// A zip of the given entries, deflated, made with libzip.
-std::string ZipOf(const std::vector<std::pair<std::string, std::string>>& entries) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_t* archive = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    zip_source_keep(buffer);
-    for (const auto& [name, bytes] : entries)
-        zip_file_add(archive, name.c_str(),
-                     zip_source_buffer(archive, bytes.data(), bytes.size(), 0), 0);
-    EXPECT_EQ(zip_close(archive), 0);
-    zip_stat_t stat;
-    zip_source_stat(buffer, &stat);
-    std::string out(stat.size, '\0');
-    zip_source_open(buffer);
-    zip_source_read(buffer, out.data(), stat.size);
-    zip_source_close(buffer);
-    zip_source_free(buffer);
-    return out;
-}
-
-// One entry of a zip, unpacked.
-std::string EntryOf(const std::string& zipBytes, const std::string& name) {
-    zip_error_t error;
-    zip_source_t* source = zip_source_buffer_create(zipBytes.data(), zipBytes.size(), 0, &error);
-    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
-    EXPECT_NE(archive, nullptr);
-    zip_stat_t stat;
-    std::string out;
-    if (zip_stat(archive, name.c_str(), 0, &stat) == 0) {
-        out.resize(stat.size);
-        zip_file_t* file = zip_fopen(archive, name.c_str(), 0);
-        zip_fread(file, out.data(), stat.size);
-        zip_fclose(file);
-    }
-    zip_discard(archive);
-    return out;
 }
 
 const std::string kXlsxHeaderRow =
@@ -80,10 +41,11 @@ std::string XlsxOf(const std::string& rows, const std::string& sharedStrings = "
         {"xl/_rels/workbook.xml.rels",
          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
          "<Relationship Id=\"rId1\" Type=\"" +
-             rel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" +
+             rel +
+             "/worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" +
              rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
-        {"xl/worksheets/sheet1.xml", "<worksheet" + ns + "><sheetData>" + rows +
-                                         "</sheetData></worksheet>"},
+        {"xl/worksheets/sheet1.xml",
+         "<worksheet" + ns + "><sheetData>" + rows + "</sheetData></worksheet>"},
     };
     if (!sharedStrings.empty())
         entries.emplace_back("xl/sharedStrings.xml", "<sst" + ns + ">" + sharedStrings + "</sst>");
@@ -107,8 +69,7 @@ std::string OdsOf(const std::string& rows) {
           " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
           " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body>"
           "<office:spreadsheet><table:table table:name=\"s\">" +
-              rows +
-              "</table:table><table:table table:name=\"second\">" + kOdsHeaderRow +
+              rows + "</table:table><table:table table:name=\"second\">" + kOdsHeaderRow +
               "</table:table></office:spreadsheet></office:body></office:document-content>"}});
 }
 
@@ -268,10 +229,10 @@ std::string RandomText(std::mt19937& random, bool controls) {
     // What the question file carries, spreadsheet-like texts and XML's special characters
     // among it; spaces in runs and at the ends, which XML would collapse.
     static const std::vector<std::string> pieces = {
-        "a",    "Z",     " ",        "  ",       ",",        ";",    "\t",   "'",    "=",
-        "-",    "@",     "&",        "<",        ">",        "#",    "[",    "]",    "\\",
-        "~",    "\r\n",  "\x82\xA0", "\x82\xF1", "\x81\x5B", "\xB1", "007",  "1e5",  "1/2",
-        "50%",  "_x0041_", "=SUM(1,2)", "\x88\x9F", "\x81\x60", "&amp;", "\x01", "\x1F"};
+        "a",   "Z",       " ",         "  ",       ",",        ";",     "\t",   "'",   "=",
+        "-",   "@",       "&",         "<",        ">",        "#",     "[",    "]",   "\\",
+        "~",   "\r\n",    "\x82\xA0",  "\x82\xF1", "\x81\x5B", "\xB1",  "007",  "1e5", "1/2",
+        "50%", "_x0041_", "=SUM(1,2)", "\x88\x9F", "\x81\x60", "&amp;", "\x01", "\x1F"};
     std::string text;
     for (auto n = random() % 12; n > 0; --n) {
         const std::string& piece = pieces[random() % pieces.size()];
@@ -283,7 +244,13 @@ std::string RandomText(std::mt19937& random, bool controls) {
 }
 
 TEST(WorkbookRoundTripTest, ExportThenImportGivesTheSameBytes) {
-    const std::int32_t indexes[] = {0, 1, 2, 3, -1, 4, std::numeric_limits<std::int32_t>::min(),
+    const std::int32_t indexes[] = {0,
+                                    1,
+                                    2,
+                                    3,
+                                    -1,
+                                    4,
+                                    std::numeric_limits<std::int32_t>::min(),
                                     std::numeric_limits<std::int32_t>::max()};
     for (const SheetFormat format : {SheetFormat::Xlsx, SheetFormat::Ods}) {
         std::mt19937 random(2027);
@@ -379,7 +346,8 @@ TEST(WorkbookImportTest, SaysWhatIsWrongWithEachRowAndWritesNothing) {
           ":2: G (comment): a number, date or truth value (46024) where a text belongs: the "
           "spreadsheet took what was typed for one; format the cell as text and type it again"}},
         {{{"Q", "a", "b", "c", "d", "A", "x", "", "=1"}},
-         {":2: I: " + formula, ":2: row: 9 cells where 7 belong (question,A,B,C,D,answer,comment)"}},
+         {":2: I: " + formula,
+          ":2: row: 9 cells where 7 belong (question,A,B,C,D,answer,comment)"}},
         // Missing cells are empty; only the answer cannot be.
         {{{"Q only"}}, {":2: F (answer): " + answer}},
         {{{"Q", "a", "b", "c", "d", "E", "x"}, {"Q", "a", "b", "c", "d", "#1.5", "x"}},
@@ -449,9 +417,8 @@ TEST(WorkbookImportTest, NotesAnAnswerOutsideTheChoices) {
 }
 
 TEST(WorkbookImportTest, RefusesWhatIsNoReadableWorkbook) {
-    const std::string good = ExportSheet("\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n", "q",
-                                         SheetFormat::Xlsx)
-                                 .output;
+    const std::string good =
+        ExportSheet("\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n", "q", SheetFormat::Xlsx).output;
     const std::string rows = kXlsxHeaderRow + XlsxRow(2, {"Q", "a", "b", "c", "d", "A", "x"});
     const std::string laughs = "<!DOCTYPE w [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;\">]>";
     const struct {
@@ -500,9 +467,8 @@ TEST(WorkbookImportTest, HoldsABombToItsLimits) {
     ImportOptions small;
     small.limits = {.textBytes = 1 << 20, .unpackedBytes = 4 << 20};
     // A sheet that unpacks to 8 MiB (of spaces, which deflate to next to nothing).
-    const std::string spaces =
-        XlsxOf(kXlsxHeaderRow + std::string(8 << 20, ' ') +
-               XlsxRow(2, {"Q", "a", "b", "c", "d", "A", "x"}));
+    const std::string spaces = XlsxOf(kXlsxHeaderRow + std::string(8 << 20, ' ') +
+                                      XlsxRow(2, {"Q", "a", "b", "c", "d", "A", "x"}));
     ASSERT_LT(spaces.size(), 100'000u);
     SheetResult result = ImportSheet(spaces, "s.xlsx", small);
     EXPECT_EQ(result.status, SheetStatus::Unreadable);
@@ -514,8 +480,9 @@ TEST(WorkbookImportTest, HoldsABombToItsLimits) {
 
     // One row of 1 KiB repeated 10,000 times: 10 MiB of text from a few hundred bytes.
     const std::string row = OdsRow({std::string(1024, 'q'), "a", "b", "c", "d", "A", "x"});
-    result = ImportSheet(OdsOf(kOdsHeaderRow + "<table:table-row table:number-rows-repeated="
-                                               "\"10000\">" +
+    result = ImportSheet(OdsOf(kOdsHeaderRow +
+                               "<table:table-row table:number-rows-repeated="
+                               "\"10000\">" +
                                row.substr(17)),
                          "s.ods", small);
     EXPECT_EQ(result.status, SheetStatus::Unreadable);
