@@ -1,5 +1,5 @@
-// morva-sheet export|import: a question file as a spreadsheet CSV and back, so that authors can
-// edit their questions in a spreadsheet.
+// morva-sheet export|import: a question file as a spreadsheet (CSV, .xlsx, .ods) and back, so
+// that authors can edit their questions in a spreadsheet.
 #include "FileIo.h"
 #include "Sheet.h"
 #include "Utf8Output.h"
@@ -18,31 +18,37 @@ constexpr std::string_view kHelp = R"(usage: morva-sheet export FILE [-o PATH]
        morva-sheet import [--replace-quotes] SHEET OUT
 
 export writes the questions of the question file FILE (comma-separated, code page
-932) as a spreadsheet CSV to standard output, or to PATH: UTF-8 with a byte order
-mark, the header row question,A,B,C,D,answer,comment, one row per question, the
-answer as A to D (an index outside 0 to 3 as its number), line breaks inside
-cells. A text that a spreadsheet would take for a formula (one starting with = -
-or @) goes out behind an apostrophe, which import takes off again. Bytes that are
-not code page 932 cannot become UTF-8: export names them and writes nothing.
+932) as a spreadsheet: the header row question,A,B,C,D,answer,comment, one row per
+question, the answer as A to D (an index outside 0 to 3 as its number), line
+breaks inside cells. PATH's extension chooses the format: .xlsx (Office Open XML)
+or .ods (OpenDocument), where every text is a text cell, the header bold and
+frozen, and the answer checked against A to D; otherwise CSV (and to standard
+output without -o): UTF-8 with a byte order mark, a text that a spreadsheet would
+take for a formula (one starting with = - or @) behind an apostrophe, which import
+takes off again. Bytes that are not code page 932 cannot become UTF-8: export
+names them and writes nothing; nor does it cut a text longer than an .xlsx cell
+holds (32,767 characters: use .ods).
 
-import reads such a sheet (UTF-8 with or without byte order mark, or code page
-932; separated by commas, semicolons or tabs, as its header row is; CR LF or LF
-line ends) and writes the question file OUT. Every row is checked first; OUT is
-written only when no row has a problem, and replaced only once the new file is
-complete. Each problem is one line SHEET:ROW: column: what is wrong, the rows
-numbered as a spreadsheet shows them (the header is row 1). Problems: a row
-without exactly seven cells; an answer that is neither A to D (either case) nor a
-whole number; a character that code page 932 lacks; a quotation mark or a plus
-sign in a text, which a question file cannot hold (use “ ” and ＋). Empty rows
-are skipped with a note.
+import reads such a sheet, an .xlsx or .ods (its first worksheet), or a CSV (UTF-8
+with or without byte order mark, or code page 932; separated by commas, semicolons
+or tabs, as its header row is; CR LF or LF line ends), and writes the question
+file OUT. Every row is checked first; OUT is written only when no row has a
+problem, and replaced only once the new file is complete. Each problem is one line
+SHEET:ROW: COLUMN (HEADER): what is wrong, rows and columns named as a spreadsheet
+shows them. Problems: a row without exactly seven cells; an answer that is neither
+A to D (either case) nor a whole number; a character that code page 932 lacks; a
+quotation mark or a plus sign in a text, which a question file cannot hold (use “ ”
+and ＋); in a workbook, a formula, or a number or date where a text belongs; a
+sheet without a question. Empty rows are skipped (in CSV with a note); an answer
+outside 0 to 3 is written with a note.
 
   -o PATH            write the sheet to PATH instead of standard output
   --replace-quotes   import quotation marks as “ or ” and plus signs as ＋
   -h, --help         show this help
 
 Exit status: 0 written, 1 not written because of the problems shown, 2 a file
-could not be read or written, a sheet is no readable CSV, or the command line is
-wrong.
+could not be read or written, a sheet is no readable CSV or workbook (or one that
+unpacks beyond what a sheet of questions needs), or the command line is wrong.
 )";
 
 int Usage(std::string_view problem) {

@@ -285,6 +285,23 @@ TEST(WorkbookRoundTripTest, SampleFileComesBackByteForByte) {
     }
 }
 
+// Where the round trip gives other bytes: the NEC and IBM duplicates come back as their JIS twins
+// (≒ 0x8790 as 0x81E0, ∵ 0x879A as 0x81E6), and an index as the number MORVA reads of it.
+TEST(WorkbookRoundTripTest, GivesTheSameQuestionsWhereTheBytesDiffer) {
+    const std::string file = "\"\x87\x90\",\"\x87\x9A\",\"b\",\"c\",\"d\",2.9,\"x\"\r\n"
+                             "\"Q\",\"a\",\"b\",\"c\",\"d\",,\"x\"\r\n";
+    const std::string back = "\"\x81\xE0\",\"\x81\xE6\",\"b\",\"c\",\"d\",2,\"x\"\r\n"
+                             "\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n";
+    for (const auto& [format, name] :
+         {std::pair{SheetFormat::Csv, "s.csv"}, std::pair{SheetFormat::Xlsx, "s.xlsx"},
+          std::pair{SheetFormat::Ods, "s.ods"}}) {
+        SCOPED_TRACE(name);
+        const SheetResult result = ImportSheet(ExportSheet(file, "q", format).output, name);
+        EXPECT_EQ(result.output, back);
+        EXPECT_EQ(ReadQuestionText(result.output).GetCount(), 2u);
+    }
+}
+
 // ---- import
 
 TEST(WorkbookImportTest, ReadsTheFormsTheProgramsWrite) {
