@@ -170,10 +170,12 @@ bool WriteOds(const std::vector<SheetRow>& rows, std::string& out, std::string& 
             part ? zip_file_add(archive, name.c_str(), part, ZIP_FL_ENC_UTF_8) : -1;
         if (index < 0 && part)
             zip_source_free(part);
-        // The mimetype comes first and stored, so that it can be read at a fixed offset.
-        ok = index >= 0 && (name != "mimetype" ||
-                            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
-                                                     ZIP_CM_STORE, 0) == 0);
+        // The mimetype comes first and stored, so that it can be read at a fixed offset; the
+        // rest deflated at the fastest level, which takes a third of the default's time.
+        const auto at = static_cast<zip_uint64_t>(index);
+        ok = index >= 0 &&
+             (name == "mimetype" ? zip_set_file_compression(archive, at, ZIP_CM_STORE, 0)
+                                 : zip_set_file_compression(archive, at, ZIP_CM_DEFLATE, 1)) == 0;
     }
     if (ok)
         ok = zip_close(archive) == 0;

@@ -18,14 +18,16 @@ std::string InMiB(std::uint64_t bytes) {
     return std::to_string(bytes >> 20) + " MiB";
 }
 
-// Expat's callbacks, passed on to an XmlHandler without namespaces; the first error stops it.
+// Expat's callbacks, passed on to an XmlHandler with names unprefixed; the first error stops it.
 struct Parse {
     XML_Parser parser;
     XmlHandler& handler;
     Error error;
 
+    // The name without its prefix. The readers know the parts' names, not their namespaces, so
+    // that parsing without namespaces (twice as fast) loses them nothing.
     static std::string_view Local(const char* name) {
-        const char* separator = std::strrchr(name, '\x01');
+        const char* separator = std::strchr(name, ':');
         return separator ? separator + 1 : name;
     }
     void Stop(Error e) {
@@ -147,7 +149,7 @@ std::optional<std::string> Zip::Small(const std::string& entry, std::size_t limi
 }
 
 Error Zip::Parse(const std::string& entry, XmlHandler& handler, Budget& budget) const {
-    const XML_Parser parser = XML_ParserCreateNS("UTF-8", '\x01');
+    const XML_Parser parser = XML_ParserCreate("UTF-8");
     if (!parser)
         return "out of memory";
     workbook::Parse parse{parser, handler, std::nullopt};

@@ -29,7 +29,7 @@ private:
     std::uint64_t m_text = 0;
 };
 
-// An XML part's events, names without their namespace. Returning an error stops the parse.
+// An XML part's events, names without their prefix. Returning an error stops the parse.
 class XmlHandler {
 public:
     virtual ~XmlHandler() = default;
@@ -38,7 +38,7 @@ public:
     virtual Error Text(std::string_view text) = 0;
 };
 
-// The value of the attribute whose name (namespace left off) is `name`, if it is there.
+// The value of the attribute whose name (prefix left off) is `name`, if it is there.
 const char* Attribute(const char** attributes, std::string_view name);
 
 class Zip {
