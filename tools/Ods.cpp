@@ -4,14 +4,15 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
 namespace {
 
 constexpr std::string_view kMimeType = "application/vnd.oasis.opendocument.spreadsheet";
-constexpr std::string_view kWidths[kSheetColumns] = {"9cm",   "3.5cm", "3.5cm", "3.5cm",
-                                                     "3.5cm", "1.8cm", "7.5cm"};
+// A line's height in a row, and how wide a character of kColumnWidths is.
+constexpr double kLineCm = 0.53, kCharacterCm = 0.19;
 constexpr std::size_t kAnswer = 5;
 // Rows below the questions that carry the answer's validation, for the questions an author adds.
 constexpr std::size_t kRowsForNewQuestions = 1000;
@@ -34,19 +35,25 @@ constexpr std::string_view kManifest =
     R"(<manifest:file-entry manifest:full-path="settings.xml" manifest:media-type="text/xml"/>)"
     "</manifest:manifest>\n";
 
-// The header row frozen: the view's split below row 1.
+// The header row frozen: the view's split below row 1, in the items that both LibreOffice and
+// Gnumeric read.
 constexpr std::string_view kSettings =
     R"(<office:settings><config:config-item-set config:name="ooo:view-settings">)"
     R"(<config:config-item-map-indexed config:name="Views"><config:config-item-map-entry>)"
     R"(<config:config-item config:name="ViewId" config:type="string">view1</config:config-item>)"
     R"(<config:config-item-map-named config:name="Tables">)"
     R"(<config:config-item-map-entry config:name="questions">)"
+    R"(<config:config-item config:name="HorizontalSplitMode" config:type="short">2</config:config-item>)"
     R"(<config:config-item config:name="VerticalSplitMode" config:type="short">2</config:config-item>)"
+    R"(<config:config-item config:name="HorizontalSplitPosition" config:type="int">0</config:config-item>)"
     R"(<config:config-item config:name="VerticalSplitPosition" config:type="int">1</config:config-item>)"
     R"(<config:config-item config:name="ActiveSplitRange" config:type="short">2</config:config-item>)"
+    R"(<config:config-item config:name="PositionLeft" config:type="int">0</config:config-item>)"
+    R"(<config:config-item config:name="PositionRight" config:type="int">0</config:config-item>)"
     R"(<config:config-item config:name="PositionTop" config:type="int">0</config:config-item>)"
     R"(<config:config-item config:name="PositionBottom" config:type="int">1</config:config-item>)"
     R"(</config:config-item-map-entry></config:config-item-map-named>)"
+    R"(<config:config-item config:name="ActiveTable" config:type="string">questions</config:config-item>)"
     R"(</config:config-item-map-entry></config:config-item-map-indexed>)"
     "</config:config-item-set></office:settings></office:document-settings>\n";
 
@@ -60,7 +67,7 @@ constexpr std::string_view kStyles =
     R"(<style:style style:name="ce2" style:family="table-cell" style:data-style-name="N0">)"
     R"(<style:text-properties fo:font-weight="bold"/></style:style>)"
     R"(<style:style style:name="ce3" style:family="table-cell" style:data-style-name="N0">)"
-    R"(<style:table-cell-properties style:vertical-align="top"/>)"
+    R"(<style:table-cell-properties style:vertical-align="top" style:text-align-source="fix"/>)"
     R"(<style:paragraph-properties fo:text-align="center"/></style:style>)";
 
 constexpr std::string_view kValidation =
@@ -108,7 +115,19 @@ std::string Content(const std::vector<SheetRow>& rows) {
         out += R"(<style:style style:name="co)" + std::to_string(c) +
                R"(" style:family="table-column"><style:table-column-properties)"
                R"( style:column-width=")" +
-               std::string(kWidths[c]) + R"("/></style:style>)";
+               std::to_string(workbook::kColumnWidths[c] * kCharacterCm) + R"(cm"/></style:style>)";
+    // Row styles ro1 to roN by the lines a row takes, a height for programs that do not work out
+    // the best one (LibreOffice does).
+    std::size_t mostLines = 1;
+    std::vector<std::size_t> lines;
+    for (const SheetRow& row : rows)
+        mostLines = std::max(mostLines,
+                             lines.emplace_back(std::min<std::size_t>(workbook::LinesOf(row), 40)));
+    for (std::size_t n = 1; n <= mostLines; ++n)
+        out += R"(<style:style style:name="ro)" + std::to_string(n) +
+               R"(" style:family="table-row"><style:table-row-properties style:row-height=")" +
+               std::to_string(kLineCm * double(n)) +
+               R"(cm" style:use-optimal-row-height="true"/></style:style>)";
     out += "</office:automatic-styles><office:body><office:spreadsheet>";
     out += kValidation;
     out += R"(<table:table table:name="questions">)";
@@ -116,14 +135,17 @@ std::string Content(const std::vector<SheetRow>& rows) {
         out += R"(<table:table-column table:style-name="co)" + std::to_string(c) +
                R"(" table:default-cell-style-name=")" + (c == kAnswer ? "ce3" : "ce1") + "\"/>";
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        out += "<table:table-row>";
+        out += R"(<table:table-row table:style-name="ro)" + std::to_string(lines[r]) + "\">";
         for (std::size_t c = 0; c < kSheetColumns; ++c) {
             const std::string& cell = rows[r].cells[c];
+            // The style on every cell too: Gnumeric takes no column's default.
             out += "<table:table-cell";
             if (r == 0)
                 out += R"( table:style-name="ce2")";
             else if (c == kAnswer)
-                out += R"( table:content-validation-name="answer")";
+                out += R"( table:style-name="ce3" table:content-validation-name="answer")";
+            else
+                out += R"( table:style-name="ce1")";
             if (c == kAnswer && rows[r].numberInAnswer) {
                 out += R"( office:value-type="float" office:value=")" + cell + "\">";
             } else if (cell.empty()) {

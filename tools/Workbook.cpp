@@ -3,6 +3,7 @@
 #include <expat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace workbook {
@@ -222,6 +223,25 @@ Error RowBuilder::End(std::size_t repeated) {
         m_onRow(m_row);
     }
     return std::nullopt;
+}
+
+std::size_t LinesOf(const SheetRow& row) {
+    std::size_t lines = 1;
+    for (std::size_t c = 0; c < kSheetColumns; ++c) {
+        const auto width = static_cast<std::size_t>(kColumnWidths[c] * 0.8); // words wrap early
+        std::size_t cellLines = 0, places = 0;
+        for (std::size_t i = 0; i <= row.cells[c].size(); ++i) {
+            const char ch = i < row.cells[c].size() ? row.cells[c][i] : '\n';
+            if (ch == '\n') {
+                cellLines += places / width + 1;
+                places = 0;
+            } else if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) { // a character's start
+                places += static_cast<unsigned char>(ch) < 0x80 ? 1 : 2;
+            }
+        }
+        lines = std::max(lines, cellLines);
+    }
+    return lines;
 }
 
 void AppendXmlEscaped(std::string& out, std::string_view text) {

@@ -84,6 +84,13 @@ private:
 Error ReadXlsx(const Zip& zip, RowBuilder& rows, Budget& budget);
 Error ReadOds(const Zip& zip, RowBuilder& rows, Budget& budget);
 
+// Column widths in characters: the question and the comment wide, the answer a header's.
+constexpr double kColumnWidths[kSheetColumns] = {50, 18, 18, 18, 18, 9, 40};
+
+// How many lines the row's wrapped texts take in those widths, estimated (a character outside
+// ASCII taking two places), for a row height that shows them whole.
+std::size_t LinesOf(const SheetRow& row);
+
 // Escapes & < > and " for XML text and attribute values.
 void AppendXmlEscaped(std::string& out, std::string_view text);
 

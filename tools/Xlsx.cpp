@@ -19,8 +19,6 @@
 
 namespace {
 
-// Column widths in characters: the question and the comment wide, the answer a letter's.
-constexpr double kWidths[kSheetColumns] = {50, 18, 18, 18, 18, 8, 40};
 constexpr std::size_t kAnswer = 5;
 
 // A text as an .xlsx string: libxlsxwriter writes control characters as _xHHHH_, the format's
@@ -74,11 +72,15 @@ bool WriteXlsx(const std::vector<SheetRow>& rows, std::string& out, std::string&
     format_set_align(answer, LXW_ALIGN_VERTICAL_TOP);
     format_set_num_format(answer, "@");
     for (lxw_col_t c = 0; c < kSheetColumns; ++c)
-        worksheet_set_column(sheet, c, c, kWidths[c], c == kAnswer ? answer : text);
+        worksheet_set_column(sheet, c, c, workbook::kColumnWidths[c], c == kAnswer ? answer : text);
     worksheet_freeze_panes(sheet, 1, 0);
 
     lxw_error status = LXW_NO_ERROR;
     for (lxw_row_t r = 0; r < rows.size() && status == LXW_NO_ERROR; ++r) {
+        // .xlsx keeps no height that a program would work out on opening; some show one
+        // line of each row otherwise.
+        if (const std::size_t lines = workbook::LinesOf(rows[r]); lines > 1)
+            status = worksheet_set_row(sheet, r, std::min(409.0, 15.0 * double(lines)), nullptr);
         for (lxw_col_t c = 0; c < kSheetColumns && status == LXW_NO_ERROR; ++c) {
             const std::string& cell = rows[r].cells[c];
             lxw_format* format = r == 0 ? header : c == kAnswer ? answer : text;

@@ -155,8 +155,9 @@ TEST(WorkbookFixtureTest, ExportMakesWhatIsCommitted) {
 }
 
 TEST(WorkbookExportTest, WritesTextCellsABoldFrozenHeaderAndTheAnswersValidation) {
+    // The second question's comment takes three lines, its row three lines' height.
     const std::string file = "\"007\",\"a\",\"b\",\"c\",\"d\",2,\"x\"\r\n"
-                             "\"Q\",\"a\",\"b\",\"c\",\"d\",7,\"x\"\r\n";
+                             "\"Q\",\"a\",\"b\",\"c\",\"d\",7,\"x\r+\ny\r+\nz\"\r\n";
     const SheetResult xlsx = ExportSheet(file, "q.csv", SheetFormat::Xlsx);
     ASSERT_EQ(xlsx.status, SheetStatus::Done);
     const std::string sheet = EntryOf(xlsx.output, "xl/worksheets/sheet1.xml");
@@ -167,6 +168,8 @@ TEST(WorkbookExportTest, WritesTextCellsABoldFrozenHeaderAndTheAnswersValidation
     EXPECT_NE(sheet.find(R"(<c r="F2" s="3" t="inlineStr"><is><t>C</t></is></c>)"),
               std::string::npos);
     EXPECT_NE(sheet.find(R"(<c r="F3" s="3"><v>7</v></c>)"), std::string::npos); // a number
+    EXPECT_NE(sheet.find(R"(<row r="2">)"), std::string::npos);
+    EXPECT_NE(sheet.find(R"(<row r="3" ht="45" customHeight="1">)"), std::string::npos);
     EXPECT_NE(sheet.find(R"(<pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" )"
                          R"(state="frozen"/>)"),
               std::string::npos);
@@ -180,11 +183,15 @@ TEST(WorkbookExportTest, WritesTextCellsABoldFrozenHeaderAndTheAnswersValidation
     ASSERT_EQ(ods.status, SheetStatus::Done);
     EXPECT_EQ(EntryOf(ods.output, "mimetype"), "application/vnd.oasis.opendocument.spreadsheet");
     const std::string content = EntryOf(ods.output, "content.xml");
-    EXPECT_NE(content.find(R"(<table:table-cell office:value-type="string"><text:p>007</text:p>)"),
+    EXPECT_NE(content.find(R"(<table:table-cell table:style-name="ce1" office:value-type="string">)"
+                           R"(<text:p>007</text:p>)"),
               std::string::npos);
-    EXPECT_NE(content.find(R"(<table:table-cell table:content-validation-name="answer" )"
-                           R"(office:value-type="float" office:value="7"><text:p>7</text:p>)"),
-              std::string::npos);
+    EXPECT_NE(
+        content.find(
+            R"(<table:table-cell table:style-name="ce3" table:content-validation-name="answer" )"
+            R"(office:value-type="float" office:value="7"><text:p>7</text:p>)"),
+        std::string::npos);
+    EXPECT_NE(content.find(R"(<table:table-row table:style-name="ro3">)"), std::string::npos);
     EXPECT_NE(content.find("of:cell-content-is-in-list(&quot;A&quot;;&quot;B&quot;;&quot;C&quot;;"
                            "&quot;D&quot;)"),
               std::string::npos);
