@@ -2,6 +2,7 @@
 // that authors can edit their questions in a spreadsheet.
 #include "FileIo.h"
 #include "Sheet.h"
+#include "Unfinished.h"
 #include "Utf8Output.h"
 
 #include <sys/stat.h>
@@ -22,12 +23,16 @@ export writes the questions of the question file FILE (comma-separated, code pag
 question, the answer as A to D (an index outside 0 to 3 as its number), line
 breaks inside cells. PATH's extension chooses the format: .xlsx (Office Open XML)
 or .ods (OpenDocument), where every text is a text cell, the header bold and
-frozen, and the answer checked against A to D; otherwise CSV (and to standard
-output without -o): UTF-8 with a byte order mark, a text that a spreadsheet would
-take for a formula (one starting with = - or @) behind an apostrophe, which import
-takes off again. Bytes that are not code page 932 cannot become UTF-8: export
-names them and writes nothing; nor does it cut a text longer than an .xlsx cell
-holds (32,767 characters: use .ods).
+frozen, and the answer checked against A to D; a text longer than an .xlsx cell
+holds (32,767 characters) is refused, never cut (use .ods). Otherwise CSV, also
+to standard output without -o: UTF-8 with a byte order mark, every text between
+quotation marks. A text that a spreadsheet would take for a formula (one starting
+with = + - @ or their full-width forms, also after spaces, or with a tab or a line
+break) goes out behind an apostrophe, and a text's leading apostrophes are
+doubled; import takes them off again. Export writes nothing for a file that looks
+like UTF-8, one that a zero byte cuts short, or one with bytes that are not code
+page 932, and says why; it names the quotation marks and plus signs that MORVA's
+reading dropped, which no sheet can give back.
 
 import reads such a sheet, an .xlsx or .ods (its first worksheet), or a CSV (UTF-8
 with or without byte order mark, or code page 932; separated by commas, semicolons
@@ -39,16 +44,19 @@ shows them. Problems: a row without exactly seven cells; an answer that is neith
 A to D (either case) nor a whole number; a character that code page 932 lacks; a
 quotation mark or a plus sign in a text, which a question file cannot hold (use “ ”
 and ＋); in a workbook, a formula, or a number or date where a text belongs; a
-sheet without a question. Empty rows are skipped (in CSV with a note); an answer
-outside 0 to 3 is written with a note.
+sheet without a question. More than seven cells in a CSV most likely come from a
+separator inside a text (a semicolon or a tab ticked in the spreadsheet's import
+dialog). Empty rows are skipped (in CSV with a note); an answer outside 0 to 3 is
+written with a note.
 
   -o PATH            write the sheet to PATH instead of standard output
   --replace-quotes   import quotation marks as “ or ” and plus signs as ＋
   -h, --help         show this help
 
 Exit status: 0 written, 1 not written because of the problems shown, 2 a file
-could not be read or written, a sheet is no readable CSV or workbook (or one that
-unpacks beyond what a sheet of questions needs), or the command line is wrong.
+could not be read or written (out of memory, or a question whose texts reach
+4 GiB, included), a sheet is no readable CSV or workbook (or one that unpacks
+beyond what a sheet of questions needs), or the command line is wrong.
 )";
 
 int Usage(std::string_view problem) {
@@ -141,11 +149,17 @@ int main(int argc, char** argv) {
     if (!ReadWholeFile(input, file, error))
         return FileFailure(error);
     const std::string_view bytes(file.data(), file.size());
-    const SheetResult result =
-        line.command == "export"
-            ? ExportSheet(bytes, input, target ? FormatOfPath(*target) : SheetFormat::Csv)
-            : ImportSheet(bytes, input,
-                          ImportOptions{.replaceQuotes = line.replaceQuotes, .limits = {}});
+    SheetResult result;
+    if (const auto unfinished = Unfinished([&] {
+            result =
+                line.command == "export"
+                    ? ExportSheet(bytes, input, target ? FormatOfPath(*target) : SheetFormat::Csv)
+                    : ImportSheet(bytes, input,
+                                  ImportOptions{.replaceQuotes = line.replaceQuotes, .limits = {}});
+        })) {
+        std::cerr << "morva-sheet: " << ForTerminal(input) << ": " << *unfinished << '\n';
+        return 2;
+    }
     for (const std::string& message : result.messages)
         std::cerr << ForTerminal(message) << '\n'; // they name the files, which are outside input
     if (result.status != SheetStatus::Done)
