@@ -230,6 +230,24 @@ TEST(WorkbookExportTest, RefusesWhatTheFormatCannotHoldAndNamesIt) {
     EXPECT_EQ(ExportSheet(file("a\x01"), "q.csv", SheetFormat::Xlsx).status, SheetStatus::Done);
 }
 
+// What a sheet of any format cannot carry is told as for CSV, before any row is made.
+TEST(WorkbookExportTest, RefusesWhatCsvExportRefuses) {
+    const std::string files[] = {
+        "\"caf\xC3\xA9\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n",              // UTF-8
+        std::string("\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n\0more", 35), // cut short
+    };
+    for (const std::string& file : files) {
+        const SheetResult csv = ExportSheet(file, "q.csv", SheetFormat::Csv);
+        ASSERT_EQ(csv.status, SheetStatus::Problems);
+        for (const SheetFormat format : {SheetFormat::Xlsx, SheetFormat::Ods}) {
+            const SheetResult sheet = ExportSheet(file, "q.csv", format);
+            EXPECT_EQ(sheet.status, SheetStatus::Problems);
+            EXPECT_EQ(sheet.messages, csv.messages);
+            EXPECT_EQ(sheet.output, "");
+        }
+    }
+}
+
 // ---- the round trip
 
 std::string RandomText(std::mt19937& random, bool controls) {
