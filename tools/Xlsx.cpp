@@ -21,17 +21,26 @@ namespace {
 
 constexpr std::size_t kAnswer = 5;
 
-// A text as an .xlsx string: libxlsxwriter writes control characters as _xHHHH_, the format's
-// escape, but leaves a text that looks like one as it is; its underscore is escaped here so
-// that it reads back as typed.
+// Whether `text` holds _xHHHH_ at `at`: the format's escape of a character that XML cannot hold.
+bool EscapeAt(std::string_view text, std::size_t at) {
+    const std::string_view digits = text.substr(std::min(at + 2, text.size()), 4);
+    return text.substr(at, 2) == "_x" && digits.size() == 4 && at + 6 < text.size() &&
+           text[at + 6] == '_' && std::all_of(digits.begin(), digits.end(), [](char c) {
+               return std::isxdigit(static_cast<unsigned char>(c));
+           });
+}
+
+// A text as an .xlsx string: libxlsxwriter writes control characters as _xHHHH_ but leaves a
+// text that looks like one as it is; its underscore is escaped here (_x005F_) so that it reads
+// back as typed.
 std::string Escaped(const std::string& text) {
     std::string out;
+    out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool looksEscaped =
-            text.compare(i, 2, "_x") == 0 && i + 6 < text.size() && text[i + 6] == '_' &&
-            std::all_of(text.begin() + i + 2, text.begin() + i + 6,
-                        [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-        out += looksEscaped ? "_x005F_" : text.substr(i, 1);
+        if (EscapeAt(text, i))
+            out += "_x005F_";
+        else
+            out += text[i];
     }
     return out;
 }
@@ -119,17 +128,16 @@ namespace workbook {
 
 namespace {
 
-// _xHHHH_, the escape of a character that XML cannot hold, as that character.
+// _xHHHH_ as the character it stands for.
 std::string Unescaped(std::string text) {
     std::size_t at = text.find("_x");
     if (at == std::string::npos)
         return text;
     std::string out(text, 0, at);
     while (at < text.size()) {
-        unsigned code = 0;
-        const char* digits = text.data() + at + 2;
-        if (text.compare(at, 2, "_x") == 0 && at + 6 < text.size() && text[at + 6] == '_' &&
-            std::from_chars(digits, digits + 4, code, 16).ptr == digits + 4) {
+        if (EscapeAt(text, at)) {
+            unsigned code = 0;
+            std::from_chars(text.data() + at + 2, text.data() + at + 6, code, 16);
             utf8::Append(out, static_cast<char32_t>(code));
             at += 7;
         } else {
