@@ -151,6 +151,8 @@ TEST_F(SheetToolTest, WritesAndReadsWorkbooksByTheirExtension) {
 // A workbook that unpacks to more than any sheet of questions: refused with exit 2, in memory
 // that stays within the limits (the process could not get more under this ulimit).
 TEST_F(SheetToolTest, RefusesAWorkbookBombInBoundedMemory) {
+    if (!kAddressLimitWorks)
+        GTEST_SKIP() << "skipped: an address space limit cannot work under AddressSanitizer";
     // One row of 2 KiB repeated 400,000 times (800 MB of text) by one attribute.
     const std::string cell = "<table:table-cell office:value-type=\"string\"><text:p>";
     std::string content = "<office:document-content "

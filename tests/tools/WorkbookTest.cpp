@@ -233,8 +233,8 @@ TEST(WorkbookExportTest, RefusesWhatTheFormatCannotHoldAndNamesIt) {
 // What a sheet of any format cannot carry is told as for CSV, before any row is made.
 TEST(WorkbookExportTest, RefusesWhatCsvExportRefuses) {
     const std::string files[] = {
-        "\"caf\xC3\xA9\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n",              // UTF-8
-        std::string("\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n\0more", 35), // cut short
+        "\"caf\xC3\xA9\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n",                       // UTF-8
+        "\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n" + std::string(1, '\0') + "more", // cut short
     };
     for (const std::string& file : files) {
         const SheetResult csv = ExportSheet(file, "q.csv", SheetFormat::Csv);
