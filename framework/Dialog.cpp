@@ -6,6 +6,7 @@
 #include "Menu.h"
 #include "ModalServices.h"
 #include "SystemMenu.h"
+#include "WholeFrames.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -60,6 +61,7 @@ QWidget* BuildEdit(const ControlTemplate& item, QWidget* parent) {
         auto* edit = new QPlainTextEdit(parent);
         edit->setTabChangesFocus(true);
         edit->setVerticalScrollBarPolicy(VerticalScrollBar(item));
+        KeepFrameWhole(*edit);
         return edit;
     }
     auto* edit = new QLineEdit(parent);
@@ -75,6 +77,7 @@ QWidget* BuildRichEdit(const ControlTemplate& item, QWidget* parent) {
     edit->setAcceptRichText(false);
     edit->setTabChangesFocus(true);
     edit->setVerticalScrollBarPolicy(VerticalScrollBar(item));
+    KeepFrameWhole(*edit);
     return edit;
 }
 

@@ -33,7 +33,9 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -156,6 +158,50 @@ TEST_F(PaneTest, ControlsSitAtTheirTemplatePositionsInTheDialogFont) {
     EXPECT_EQ(Item(IDC_LABEL)->geometry(), QRect(15, 235, 225, 16));
     EXPECT_EQ(QFontInfo(Item(IDC_LABEL)->font()).family(), u"Noto Sans CJK JP"_s);
     EXPECT_EQ(QFontInfo(Item(IDC_LABEL)->font()).pixelSize(), 11);
+}
+
+// On every screen (the suite runs at 1.5 too), the boxes that scroll show their frame's four
+// sides: each outermost pixel of the box, in device pixels, holds a line of the colour of its left
+// side, the darkest there.
+TEST_F(PaneTest, ScrollingBoxesShowTheirWholeFrame) {
+    QWidget* window = host.Window();
+    const qreal ratio = window->devicePixelRatioF();
+    // The device pixels of logical pixel `at` (from its left or top edge to the next one).
+    const auto pixels = [ratio](int at) {
+        std::vector<int> all;
+        for (int p = static_cast<int>(at * ratio); p < static_cast<int>((at + 1) * ratio); ++p)
+            all.push_back(p);
+        return all;
+    };
+    // At whole and half device pixels, where a 1.5 screen puts the edges.
+    for (const auto& [id, dx, dw] : {std::tuple{IDC_LINES, 0, 0},
+                                     {IDC_LINES, 1, 0},
+                                     {IDC_LINES, 0, 1},
+                                     {IDC_LINES, 1, 1},
+                                     {IDC_RICH, 0, 0},
+                                     {IDC_RICH, 1, 1}}) {
+        SCOPED_TRACE(testing::Message() << id << " moved " << dx << ", widened " << dw);
+        QWidget* item = Item(id);
+        item->setGeometry(item->geometry().adjusted(dx, dx, dx + dw, dx + dw));
+        const QImage shot = window->grab().toImage();
+        const QRect box(item->mapTo(window, QPoint(0, 0)), item->size());
+        const int middleX = pixels(box.center().x()).front();
+        const int middleY = pixels(box.center().y()).front();
+        const auto across = [&](int x) { return shot.pixel(x, middleY); };
+        const auto down = [&](int y) { return shot.pixel(middleX, y); };
+        QRgb frame = qRgb(255, 255, 255);
+        for (int x : pixels(box.left()))
+            if (qGray(across(x)) < qGray(frame))
+                frame = across(x);
+        EXPECT_NE(frame, across(middleX));
+        const auto lineAt = [frame](const std::vector<int>& at, auto pixel) {
+            return std::any_of(at.begin(), at.end(), [&](int p) { return pixel(p) == frame; });
+        };
+        EXPECT_TRUE(lineAt(pixels(box.right()), across)) << "right";
+        EXPECT_TRUE(lineAt(pixels(box.top()), down)) << "top";
+        EXPECT_TRUE(lineAt(pixels(box.bottom()), down)) << "bottom";
+        item->setGeometry(item->geometry().adjusted(-dx, -dx, -dx - dw, -dx - dw));
+    }
 }
 
 TEST_F(PaneTest, TabFollowsTemplateOrderOverTabStops) {
