@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QStyleOptionButton>
 #include <QTextEdit>
 #include <QWindow>
 
@@ -81,8 +82,23 @@ QWidget* BuildRichEdit(const ControlTemplate& item, QWidget* parent) {
     return edit;
 }
 
+// A dialog's default button (BS_DEFPUSHBUTTON) looks like one: the style draws it as Enter's
+// button. What Enter presses stays ours to decide (CDialog::HandleKey).
+class DefaultLookButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void initStyleOption(QStyleOptionButton* option) const override {
+        QPushButton::initStyleOption(option);
+        option->features |= QStyleOptionButton::DefaultButton;
+    }
+};
+
 QWidget* BuildPushButton(const ControlTemplate& item, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromUtf8(item.text), parent);
+    const QString text = QString::fromUtf8(item.text);
+    auto* button = (item.style & BS_DEFPUSHBUTTON) ? new DefaultLookButton(text, parent)
+                                                   : new QPushButton(text, parent);
     // Enter is ours to route: Qt's default-button logic would reach across panes.
     button->setAutoDefault(false);
     return button;

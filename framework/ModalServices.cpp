@@ -7,9 +7,12 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpacerItem>
+#include <QStyle>
 
 class ModalServices::Showing {
 public:
@@ -57,10 +60,23 @@ public:
     }
 };
 
+// A box at least as wide as its caption with the title bar's icon and buttons beside it, so that
+// a window manager shows the whole caption however short the text is.
+void FitCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const int titleBar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 6 * titleBar;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 class QtModalServices final : public ModalServices {
     void ShowMessage(QWidget* owner, const QString& text, const QString& caption) override {
         QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, owner);
         box.setTextFormat(Qt::PlainText);
+        FitCaption(box);
         box.exec();
     }
 
@@ -68,6 +84,7 @@ class QtModalServices final : public ModalServices {
         QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                         owner);
         box.setTextFormat(Qt::PlainText);
+        FitCaption(box);
         box.button(QMessageBox::Yes)->setText(QStringLiteral("はい"));
         box.button(QMessageBox::No)->setText(QStringLiteral("いいえ"));
         box.setDefaultButton(QMessageBox::No);

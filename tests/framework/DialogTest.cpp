@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -239,6 +240,17 @@ TEST_F(PaneTest, EnterInAMultiLineEditMakesANewLine) {
     pane.UpdateData(true);
     EXPECT_EQ(pane.m_strLines, "one\r\ntwo");
     EXPECT_EQ(pane.m_strRich, "one\r\ntwo");
+}
+
+// The template's default button is drawn as a default button, the others are not: their frames
+// differ in colour, though Enter's routing stays the pane's own (the test above).
+TEST_F(PaneTest, TheDefaultButtonLooksLikeOne) {
+    const auto frame = [this](int id) {
+        const QImage shot = Item(id)->grab().toImage();
+        return shot.pixel(0, shot.height() / 2);
+    };
+    EXPECT_NE(frame(IDC_DEFAULT), frame(IDC_OTHER));
+    EXPECT_FALSE(static_cast<QPushButton*>(Item(IDC_DEFAULT))->isDefault());
 }
 
 TEST_F(PaneTest, EscInAPaneDoesNothing) {
@@ -657,6 +669,34 @@ TEST(RealMessageBox, ShowsPlainTextAndAsksWithNoAsTheDefault) {
         EXPECT_EQ(seen[i].buttons, (QStringList{u"いいえ"_s, u"はい"_s}));
         EXPECT_EQ(seen[i].defaultButton, u"いいえ"_s);
     }
+}
+
+// A box is at least as wide as its caption with room for the title bar's icon and three
+// buttons, so that a window manager shows the whole caption, however short the text.
+TEST(RealMessageBox, IsWideEnoughForItsCaption) {
+    TestHost host;
+    const QString captions[] = {u"morva"_s,
+                                u"MORVA のﾊﾞｰｼﾞｮﾝ情報 - a caption much longer than its text"_s};
+    std::vector<std::pair<int, int>> widths; // (box, caption)
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        const int titleBar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+        widths.emplace_back(box->width(), box->fontMetrics().horizontalAdvance(box->windowTitle()) +
+                                              4 * titleBar);
+        box->button(box->buttons().size() == 1 ? QMessageBox::Ok : QMessageBox::No)->click();
+    });
+    closer.start(10);
+    for (const QString& caption : captions) {
+        GetModalServices().MessageBox(host.Window(), u"不正解"_s, caption);
+        GetModalServices().AskYesNo(host.Window(), u"x"_s, caption);
+    }
+    closer.stop();
+    ASSERT_EQ(widths.size(), 4u);
+    for (const auto& [box, caption] : widths)
+        EXPECT_GE(box, caption);
 }
 
 // A top-level window with a menu, OK and Cancel.
