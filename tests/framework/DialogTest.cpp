@@ -8,9 +8,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -26,8 +30,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
-
-#include <QFileSystemModel>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -927,6 +930,84 @@ TEST(RealFileDialog, KeepsNoSettingsAndOpensWhereTheLastFileWas) {
     EXPECT_EQ(openedIn[2], folder.path());
     EXPECT_EQ(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList());
+}
+
+// What a warning printed while it lives says.
+class PrintedWarnings {
+public:
+    PrintedWarnings() { s_previous = qInstallMessageHandler(&Collect); }
+    ~PrintedWarnings() { qInstallMessageHandler(s_previous); }
+    PrintedWarnings(const PrintedWarnings&) = delete;
+    PrintedWarnings& operator=(const PrintedWarnings&) = delete;
+
+    static inline QStringList warnings;
+
+private:
+    static void Collect(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        // The offscreen platform's own note on every dialog it shows is no fault of the program.
+        if ((type == QtWarningMsg || type == QtCriticalMsg) &&
+            text != u"This plugin does not support propagateSizeHints()"_s)
+            warnings << text;
+        s_previous(type, context, text);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// On a desktop without an icon theme, as here, the dialog lists a folder with the style's own
+// icons for files and folders, with its dates in the Japanese form of its other texts and with
+// columns that show all of what they hold, and it prints no warning.
+TEST(RealFileDialog, ShowsIconsJapaneseDatesAndWholeColumnsQuietly) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(u"sub folder"_s));
+    const QString file = folder.filePath(u"a question file with a long name.csv"_s);
+    QFile(file).open(QIODevice::WriteOnly);
+    PrintedWarnings::warnings.clear();
+    PrintedWarnings printed;
+    QIcon fileIcon, folderIcon;
+    QString date;
+    std::vector<std::pair<int, int>> columns; // (width, what its texts need)
+    bool listed = false;
+    int ticks = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (dialog->directory() != QDir(folder.path()))
+            dialog->setDirectory(folder.path());
+        auto* view = dialog->findChild<QTreeView*>();
+        const QModelIndex shown = view->model()->index(0, 0, view->rootIndex());
+        if (!listed && view->model()->rowCount(view->rootIndex()) == 2 && ++ticks > 20) {
+            listed = true;
+            const QModelIndex fileRow = view->model()->index(1, 0, view->rootIndex());
+            folderIcon = shown.data(Qt::DecorationRole).value<QIcon>();
+            fileIcon = fileRow.data(Qt::DecorationRole).value<QIcon>();
+            date = fileRow.siblingAtColumn(3).data().toString();
+            for (int column = 0; column < 4; ++column) {
+                int needs = view->header()->sectionSizeHint(column);
+                for (const QModelIndex& row : {shown, fileRow})
+                    needs = std::max(needs,
+                                     view->sizeHintForIndex(row.siblingAtColumn(column)).width());
+                columns.emplace_back(view->columnWidth(column), needs);
+            }
+            EXPECT_EQ(fileRow.data().toString(), QFileInfo(file).fileName());
+        }
+        if (listed || ++ticks > 1000)
+            dialog->reject();
+    });
+    user.start(10);
+    GetModalServices().ChooseFile(
+        nullptr, {FileDialogRequest::Mode::Open, u"ファイルを選択"_s, {u"すべてのファイル(*)"_s}});
+    user.stop();
+    ASSERT_TRUE(listed);
+    EXPECT_FALSE(fileIcon.isNull());
+    EXPECT_FALSE(folderIcon.isNull());
+    EXPECT_NE(fileIcon.pixmap(16).toImage(), folderIcon.pixmap(16).toImage());
+    const QDateTime modified = QFileInfo(file).lastModified();
+    EXPECT_EQ(date, modified.toString(u"yyyy/MM/dd H:mm"_s));
+    for (std::size_t column = 0; column < columns.size(); ++column)
+        EXPECT_GE(columns[column].first, columns[column].second) << "column " << column;
+    EXPECT_EQ(PrintedWarnings::warnings, QStringList());
 }
 
 // Listing a folder opens no file in it: a file's type and icon come from its name and kind alone.
