@@ -158,8 +158,9 @@ TEST_F(PaneTest, ControlsSitAtTheirTemplatePositionsInTheDialogFont) {
     // 6 by 13 pixels per 4 by 8 units, corners rounded to the nearest pixel.
     EXPECT_EQ(Item(IDC_FIRST)->geometry(), QRect(15, 16, 75, 20));
     EXPECT_EQ(Item(IDC_DEFAULT)->geometry(), QRect(90, 260, 65, 23));
-    // A static text is as high as the font's line (16), centred on its place (236, 14 high).
-    EXPECT_EQ(Item(IDC_LABEL)->geometry(), QRect(15, 235, 225, 16));
+    // A static text is as high as the font's line (16), its baseline (245) 9 pixels below its
+    // top (236), as the 13 pixels of an 8-unit line give it.
+    EXPECT_EQ(Item(IDC_LABEL)->geometry(), QRect(15, 232, 225, 16));
     EXPECT_EQ(QFontInfo(Item(IDC_LABEL)->font()).family(), u"Noto Sans CJK JP"_s);
     EXPECT_EQ(QFontInfo(Item(IDC_LABEL)->font()).pixelSize(), 11);
 }
@@ -556,8 +557,9 @@ TEST_F(KeysTest, ControlsHaveRolesAndNamesAndBelongToTheirGroupBox) {
         inBox << box->child(i)->object();
     EXPECT_EQ(inBox, (QList<QObject*>{Item(IDC_RED), Item(IDC_GREEN), Item(IDC_BLUE)}));
     EXPECT_FALSE(inBox.contains(Item(IDC_YES)));
-    // In the box, each keeps its place in the pane.
-    EXPECT_EQ(Item(IDC_GREEN)->mapTo(pane.GetSafeHwnd(), QPoint()), QPoint(15, 81));
+    // In the box, each keeps its place in the pane (a radio button two pixels up, onto the
+    // baseline of its row).
+    EXPECT_EQ(Item(IDC_GREEN)->mapTo(pane.GetSafeHwnd(), QPoint()), QPoint(15, 79));
 }
 
 // A hidden control never keeps the focus: a pane hidden with it hands it to the pane shown beside
