@@ -5,6 +5,7 @@
 #include "LoadResource.h"
 #include "Menu.h"
 #include "ModalServices.h"
+#include "RichEdit.h"
 #include "SystemMenu.h"
 #include "WholeFrames.h"
 
@@ -78,7 +79,7 @@ QWidget* BuildEdit(const ControlTemplate& item, QWidget* parent) {
 
 // Plain text only: pasting takes the text of the clipboard, never its formatting.
 QWidget* BuildRichEdit(const ControlTemplate& item, QWidget* parent) {
-    auto* edit = new QTextEdit(parent);
+    auto* edit = new RichEditBox(parent);
     edit->setAcceptRichText(false);
     edit->setTabChangesFocus(true);
     edit->setVerticalScrollBarPolicy(VerticalScrollBar(item));
