@@ -50,9 +50,25 @@ DeferredLayout::~DeferredLayout() {
     m_edit.endEditBlock();
 }
 
+namespace {
+
+// Where the font draws "_" around the baseline, in pixels, on a screen of `ratio` device pixels a
+// pixel: measured in the font that the screen draws, whose lines are hinted to its own pixels.
+QRectF Underscore(QFont font, qreal ratio) {
+    if (font.pixelSize() > 0)
+        font.setPixelSize(qRound(font.pixelSize() * ratio));
+    else
+        font.setPointSizeF(font.pointSizeF() * ratio);
+    const QRectF device = QFontMetricsF(font).tightBoundingRect(QStringLiteral("_"));
+    return {device.topLeft() / ratio, device.size() / ratio};
+}
+
+} // namespace
+
 void RichEditBox::paintEvent(QPaintEvent* event) {
     QTextEdit::paintEvent(event);
     QPainter painter(viewport());
+    const qreal ratio = viewport()->devicePixelRatioF();
     painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     const QRectF shown =
         QRectF(viewport()->rect())
@@ -69,8 +85,7 @@ void RichEditBox::paintEvent(QPaintEvent* event) {
             const QTextCharFormat format = fragment.charFormat();
             if (!format.fontUnderline())
                 continue;
-            const QFontMetricsF metrics(format.font(), viewport());
-            const QRectF underscore = metrics.tightBoundingRect(QStringLiteral("_"));
+            const QRectF underscore = Underscore(format.font(), ratio);
             const QColor colour = format.hasProperty(QTextFormat::ForegroundBrush)
                                       ? format.foreground().color()
                                       : palette().color(QPalette::Text);
@@ -86,7 +101,7 @@ void RichEditBox::paintEvent(QPaintEvent* event) {
                 const qreal left = line.cursorToX(from), right = line.cursorToX(to);
                 const qreal top = area.top() + line.y() + line.ascent() + underscore.top();
                 painter.fillRect(QRectF(area.left() + left, top, right - left,
-                                        std::max<qreal>(1, underscore.height())),
+                                        std::max(underscore.height(), 1 / ratio)),
                                  colour);
             }
         }
