@@ -296,6 +296,32 @@ TEST_F(MainWindowTest, EveryToolbarButtonShowsItsOwnPictureOnTheWindowsColour) {
     });
 }
 
+// The About box's icon is the one drawn for the screen, at the icon size.
+TEST_F(MainWindowTest, TheAboutBoxPictureIsDrawnForTheScreen) {
+    Run([&] {
+        QImage shown;
+        bool ran = false;
+        modal.AnswerDialog([&](CDialog& about) {
+            ran = true;
+            for (const QLabel* label : about.GetSafeHwnd()->findChildren<QLabel*>())
+                if (!label->pixmap().isNull())
+                    shown = label->pixmap().toImage();
+            about.EndDialog(IDOK);
+        });
+        dlg->GetSystemMenu()->Menu()->actions().back()->trigger();
+        ASSERT_TRUE(ran);
+        const qreal ratio = Window()->devicePixelRatioF();
+        EXPECT_EQ(shown.size(), kIconSize * ratio);
+        EXPECT_EQ(shown, LoadIcon(IDR_MAINFRAME).pixmap(kIconSize, ratio).toImage());
+        if (ratio > 1) { // not the 32-pixel icon made larger
+            const QImage plain = LoadIcon(IDR_MAINFRAME).pixmap(kIconSize, 1).toImage();
+            EXPECT_NE(shown,
+                      plain.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                          .convertToFormat(shown.format()));
+        }
+    });
+}
+
 // The sharper pictures are drawn at their size, not the 1x ones made larger: both ways of
 // scaling up give other pixels.
 TEST(Pictures, TheSharperOnesAreDrawnForTheirSize) {
