@@ -1,5 +1,6 @@
 #include "Sheet.h"
 
+#include "Checks.h"
 #include "Cp932.h"
 #include "Csv.h"
 #include "QuestionFile.h"
@@ -11,6 +12,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -46,14 +48,32 @@ std::string Hex(unsigned value, int digits) {
     return buffer;
 }
 
-// A spreadsheet takes a cell that starts with = + - @, or with a tab or line break before
-// them, for a formula, which can run commands. Such a text goes out behind an apostrophe, which
-// the spreadsheet shows as typed, and import takes it off again. The apostrophes a text already
-// starts with count as part of that start, so that every text comes back as it went out.
-bool StartsLikeFormula(std::string_view cell) {
-    const std::size_t at = cell.find_first_not_of('\'');
-    return at != std::string_view::npos &&
-           std::string_view("=+-@\t\r\n").find(cell[at]) != std::string_view::npos;
+using Decoder = char32_t (*)(std::string_view bytes, std::size_t i, std::size_t& length);
+
+// Apostrophes guard the start of a cell. A spreadsheet takes a cell that starts with = + - @ for
+// a formula, which can run commands; a Japanese one their full-width forms too, and some readers
+// skip blanks before them. A tab or a line break first counts as such a start. An apostrophe
+// first is taken for a mark of text: LibreOffice keeps it in the cell, Gnumeric drops one. So a
+// text goes out with its leading apostrophes doubled and one more before a formula start, and
+// import keeps half of those it finds (rounded down before a formula start, up elsewhere), which
+// gives the text back whether the spreadsheet kept them all or dropped one.
+struct CellStart {
+    std::size_t apostrophes;
+    bool formula; // after the apostrophes
+};
+
+CellStart StartOf(std::string_view cell, Decoder decode) {
+    constexpr std::u32string_view kStarts = U"=+-@\uFF1D\uFF0B\uFF0D\uFF20\t\r\n";
+    const CellStart start{std::min(cell.find_first_not_of('\''), cell.size()), false};
+    for (std::size_t i = start.apostrophes, length = 0; i < cell.size(); i += length) {
+        // ASCII is the same in both encodings: most cells need no decoding.
+        const auto byte = static_cast<unsigned char>(cell[i]);
+        length = 1;
+        const char32_t cp = byte < 0x80 ? byte : decode(cell, i, length);
+        if (cp != U' ' && cp != U'\u3000')
+            return {start.apostrophes, kStarts.find(cp) != std::u32string_view::npos};
+    }
+    return start;
 }
 
 // ---- export
@@ -153,6 +173,15 @@ bool LooksLikeUtf8(std::string_view sheet) {
     return asUtf8 == 0 || asUtf8 <= Undecodable(sheet, cp932::Decode);
 }
 
+// A spreadsheet that splits cells at a separator inside a text (its import dialog ticks tabs and
+// semicolons besides commas) saves every row with more cells than 7: a message that hides that
+// cause would leave the author guessing.
+std::string SplitCellHint(std::size_t cells) {
+    return cells > kColumnCount ? ": a separator inside a text (a semicolon or a tab ticked in the "
+                                  "spreadsheet's import dialog) is the likely cause"
+                                : "";
+}
+
 bool OpensQuotation(char32_t before) {
     return before == 0 ||
            std::u32string_view(U" \t\r\n\u3000([{\u201C\u2018\u300C\u300E\uFF08").find(before) !=
@@ -162,13 +191,15 @@ bool OpensQuotation(char32_t before) {
 // How one cell becomes question file bytes, and what in it the file cannot hold.
 class CellReader {
 public:
-    CellReader(bool utf8, bool replaceQuotes) : m_utf8(utf8), m_replaceQuotes(replaceQuotes) {}
+    CellReader(bool utf8, bool replaceQuotes)
+        : m_utf8(utf8), m_replaceQuotes(replaceQuotes),
+          m_decode(utf8 ? utf8::Decode : cp932::Decode) {}
 
     // Line breaks become CR LF, which the writer carries on with a plus sign and the reader gives
     // back as CR. `problems` gets each kind of problem once.
     std::string Read(std::string_view cell, std::vector<std::string>& problems) const {
-        if (!cell.empty() && cell.front() == '\'' && StartsLikeFormula(cell))
-            cell.remove_prefix(1);
+        const CellStart start = StartOf(cell, m_decode);
+        cell.remove_prefix(start.apostrophes / 2 + (start.formula ? start.apostrophes % 2 : 0));
         std::string text;
         text.reserve(cell.size());
         const auto problem = [&problems](std::string what) {
@@ -178,8 +209,7 @@ public:
         char32_t before = 0;
         bool badBytes = false; // the first bad byte shows where; the rest would repeat it
         for (std::size_t i = 0, length = 0; i < cell.size(); i += length) {
-            const char32_t cp =
-                m_utf8 ? utf8::Decode(cell, i, length) : cp932::Decode(cell, i, length);
+            const char32_t cp = m_decode(cell, i, length);
             if (cp == utf8::kInvalid) { // the same value as cp932::kInvalid
                 if (!std::exchange(badBytes, true))
                     problem("byte 0x" + Hex(static_cast<unsigned char>(cell[i]), 2) +
@@ -220,21 +250,51 @@ public:
 private:
     bool m_utf8;
     bool m_replaceQuotes;
+    Decoder m_decode;
 };
 
 } // namespace
 
-SheetResult ExportSheet(std::string_view questionFile, std::string_view name) {
+SheetResult CheckForExport(std::string_view questionFile, std::string_view name) {
     SheetResult result;
+    const auto say = [&](const std::string& what) {
+        result.messages.push_back(std::string(name) + ": " + what);
+    };
+    const std::string_view text = ReadableText(questionFile);
+    if (const std::optional<Warning> utf8 = Utf8WarningOf(questionFile)) {
+        say("line " + std::to_string(utf8->line) + ": " + utf8->what);
+        result.status = SheetStatus::Problems;
+    }
+    // The zero byte, if any, and the bytes after it: MORVA reads none of them.
+    const std::size_t ignored = questionFile.size() - text.size();
+    const std::string zero = std::to_string(text.size());
+    if (ignored > 1) {
+        const std::size_t after = ignored - 1;
+        say("line " + std::to_string(1 + std::count(text.begin(), text.end(), '\n')) +
+            ": a zero byte at offset " + zero + " cuts the file short: MORVA reads nothing from " +
+            "there on, and a sheet of what it reads would lose the " + std::to_string(after) +
+            (after == 1 ? " byte" : " bytes") + " after it; remove the zero byte, or cut the " +
+            "file there (head -c " + zero + " FILE > OUT.csv), and export again");
+        result.status = SheetStatus::Problems;
+    } else if (ignored == 1) {
+        say("note: the file ends in a zero byte, which MORVA ignores; the sheet leaves it out");
+    }
+    if (result.status != SheetStatus::Done)
+        return result;
+    for (const QuestionWarning& dropped : DroppedMarks(questionFile))
+        say("question " + std::to_string(dropped.number) + ", line " +
+            std::to_string(dropped.warning.line) + ": " + dropped.warning.what);
+    return result;
+}
+
+SheetResult ExportSheet(std::string_view questionFile, std::string_view name) {
+    SheetResult result = CheckForExport(questionFile, name);
+    if (result.status != SheetStatus::Done)
+        return result;
     result.output = kByteOrderMark;
     result.output += HeaderRow();
-    const std::size_t zero = ReadableText(questionFile).size();
-    if (zero == 0)
+    if (ReadableText(questionFile).empty())
         return result;
-    if (zero < questionFile.size())
-        result.messages.push_back(std::string(name) + ": note: MORVA stops reading at the zero " +
-                                  "byte at offset " + std::to_string(zero) +
-                                  "; what follows it is not exported");
 
     const CQuestionList questions = ReadQuestionText(questionFile);
     std::string cell;
@@ -255,8 +315,8 @@ SheetResult ExportSheet(std::string_view questionFile, std::string_view name) {
                                           ": byte 0x" + Hex(badByte, 2) + " is not code page 932");
                 problems = true;
             } else {
-                if (StartsLikeFormula(cell))
-                    cell.insert(0, 1, '\'');
+                const CellStart start = StartOf(cell, utf8::Decode);
+                cell.insert(0, start.apostrophes + (start.formula ? 1 : 0), '\'');
                 AppendCsvCell(result.output, cell);
             }
         }
@@ -278,6 +338,7 @@ SheetResult ImportSheet(std::string_view sheet, std::string_view name,
 
     SheetResult result;
     bool headerSeen = false;
+    std::size_t headerCells = 0;
     bool problems = false;
     CQuestionList questions;
     std::vector<std::string> cellProblems;
@@ -288,6 +349,7 @@ SheetResult ImportSheet(std::string_view sheet, std::string_view name,
     const auto onRow = [&](std::size_t row, const std::vector<std::string>& cells) {
         if (row == 1) {
             headerSeen = IsHeader(cells);
+            headerCells = cells.size();
             return;
         }
         if (!headerSeen)
@@ -299,7 +361,7 @@ SheetResult ImportSheet(std::string_view sheet, std::string_view name,
         if (cells.size() != kColumnCount) {
             say(row, "row",
                 std::to_string(cells.size()) + " cells where 7 belong (question,A,B,C,D,answer," +
-                    "comment)");
+                    "comment)" + SplitCellHint(cells.size()));
             problems = true;
             return;
         }
@@ -328,7 +390,10 @@ SheetResult ImportSheet(std::string_view sheet, std::string_view name,
     if (!headerSeen) {
         say(1, "header",
             "the first row must be question,A,B,C,D,answer,comment (separated by commas, "
-            "semicolons or tabs)");
+            "semicolons or tabs)" +
+                (headerCells > kColumnCount ? "; it has " + std::to_string(headerCells) + " cells"
+                                            : "") +
+                SplitCellHint(headerCells));
         problems = true;
     }
     if (problems)

@@ -20,8 +20,14 @@ struct SheetResult {
     std::vector<std::string> messages;
 };
 
-// `name` is what messages call the file. A file that can hold no question text (empty, or a zero
-// byte first) gives a sheet with the header row alone.
+// What a sheet of any format cannot carry of `questionFile`, told before a row is made. Problems
+// (no sheet) for a file that looks like UTF-8, whose texts would become mojibake, and for one
+// that a zero byte cuts short, whose bytes after it a sheet of what MORVA reads would lose; notes
+// of the quotation marks and plus signs that MORVA's reading drops. `output` stays empty.
+SheetResult CheckForExport(std::string_view questionFile, std::string_view name);
+
+// `name` is what messages call the file. Starts with CheckForExport. A file that can hold no
+// question text (empty, or a zero byte alone) gives a sheet with the header row alone.
 SheetResult ExportSheet(std::string_view questionFile, std::string_view name);
 
 struct ImportOptions {

@@ -2,6 +2,7 @@
 // edit their questions in a spreadsheet.
 #include "FileIo.h"
 #include "Sheet.h"
+#include "Unfinished.h"
 #include "Utf8Output.h"
 
 #include <sys/stat.h>
@@ -19,11 +20,15 @@ constexpr std::string_view kHelp = R"(usage: morva-sheet export FILE [-o PATH]
 
 export writes the questions of the question file FILE (comma-separated, code page
 932) as a spreadsheet CSV to standard output, or to PATH: UTF-8 with a byte order
-mark, the header row question,A,B,C,D,answer,comment, one row per question, the
-answer as A to D (an index outside 0 to 3 as its number), line breaks inside
-cells. A text that a spreadsheet would take for a formula (one starting with = -
-or @) goes out behind an apostrophe, which import takes off again. Bytes that are
-not code page 932 cannot become UTF-8: export names them and writes nothing.
+mark, the header row question,A,B,C,D,answer,comment, one row per question, every
+text between quotation marks, the answer as A to D (an index outside 0 to 3 as
+its number), line breaks inside cells. A text that a spreadsheet would take for a
+formula (one starting with = + - @ or their full-width forms, also after spaces,
+or with a tab or a line break) goes out behind an apostrophe, and a text's leading
+apostrophes are doubled; import takes them off again. Export writes nothing for a
+file that looks like UTF-8, one that a zero byte cuts short, or one with bytes
+that are not code page 932, and says why; it names the quotation marks and plus
+signs that MORVA's reading dropped, which no sheet can give back.
 
 import reads such a sheet (UTF-8 with or without byte order mark, or code page
 932; separated by commas, semicolons or tabs, as its header row is; CR LF or LF
@@ -33,16 +38,18 @@ complete. Each problem is one line SHEET:ROW: column: what is wrong, the rows
 numbered as a spreadsheet shows them (the header is row 1). Problems: a row
 without exactly seven cells; an answer that is neither A to D (either case) nor a
 whole number; a character that code page 932 lacks; a quotation mark or a plus
-sign in a text, which a question file cannot hold (use “ ” and ＋). Empty rows
-are skipped with a note.
+sign in a text, which a question file cannot hold (use “ ” and ＋). More than
+seven cells most likely come from a separator inside a text (a semicolon or a
+tab ticked in the spreadsheet's import dialog). Empty rows are skipped with a
+note.
 
   -o PATH            write the sheet to PATH instead of standard output
   --replace-quotes   import quotation marks as “ or ” and plus signs as ＋
   -h, --help         show this help
 
 Exit status: 0 written, 1 not written because of the problems shown, 2 a file
-could not be read or written, a sheet is no readable CSV, or the command line is
-wrong.
+could not be read or written (out of memory, or a question whose texts reach
+4 GiB, included), a sheet is no readable CSV, or the command line is wrong.
 )";
 
 int Usage(std::string_view problem) {
@@ -135,10 +142,16 @@ int main(int argc, char** argv) {
     if (!ReadWholeFile(input, file, error))
         return FileFailure(error);
     const std::string_view bytes(file.data(), file.size());
-    const SheetResult result =
-        line.command == "export"
-            ? ExportSheet(bytes, input)
-            : ImportSheet(bytes, input, ImportOptions{.replaceQuotes = line.replaceQuotes});
+    SheetResult result;
+    if (const auto unfinished = Unfinished([&] {
+            result =
+                line.command == "export"
+                    ? ExportSheet(bytes, input)
+                    : ImportSheet(bytes, input, ImportOptions{.replaceQuotes = line.replaceQuotes});
+        })) {
+        std::cerr << "morva-sheet: " << ForTerminal(input) << ": " << *unfinished << '\n';
+        return 2;
+    }
     for (const std::string& message : result.messages)
         std::cerr << ForTerminal(message) << '\n'; // they name the files, which are outside input
     if (result.status != SheetStatus::Done)

@@ -1,5 +1,7 @@
 // morva-sheet itself, run as an author runs it: exit status, what it prints, which files it
 // writes and which it leaves alone.
+#include "ChildProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -34,9 +36,10 @@ protected:
 
     // Runs morva-sheet in the test's folder with `args` (already quoted for the shell); returns
     // its exit status and keeps what it printed.
-    int Run(const std::string& args) {
-        const std::string command = "cd '" + m_folder.string() + "' && '" MORVA_SHEET_TOOL "' " +
-                                    args + " >stdout 2>stderr";
+    // `before`: shell commands to run first, such as a limit.
+    int Run(const std::string& args, const std::string& before = "") {
+        const std::string command = "cd '" + m_folder.string() + "' && " + before +
+                                    "'" MORVA_SHEET_TOOL "' " + args + " >stdout 2>stderr";
         const int status = std::system(command.c_str());
         out = ReadFile(At("stdout"));
         err = ReadFile(At("stderr"));
@@ -49,17 +52,42 @@ protected:
 
 const std::string kSheet = "\xEF\xBB\xBFquestion,A,B,C,D,answer,comment\r\n";
 const std::string kRow = "Q,a,b,c,d,A,x\r\n";
+const std::string kExportedRow = "\"Q\",\"a\",\"b\",\"c\",\"d\",A,\"x\"\r\n";
 const std::string kFile = "\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n";
 
 TEST_F(SheetToolTest, ExportsToStandardOutputOrToAFile) {
     WriteFile(At("q.csv"), kFile);
     EXPECT_EQ(Run("export q.csv"), 0);
-    EXPECT_EQ(out, kSheet + kRow);
+    EXPECT_EQ(out, kSheet + kExportedRow);
     EXPECT_EQ(err, "");
 
     EXPECT_EQ(Run("export -o sheet.csv q.csv"), 0);
     EXPECT_EQ(out, "");
-    EXPECT_EQ(ReadFile(At("sheet.csv")), kSheet + kRow);
+    EXPECT_EQ(ReadFile(At("sheet.csv")), kSheet + kExportedRow);
+}
+
+// What a sheet would lose stops export before anything is written; what reading already dropped is
+// told, and the sheet written.
+TEST_F(SheetToolTest, ExportTellsWhatASheetCannotCarry) {
+    WriteFile(At("utf8.csv"), "\"caf\xC3\xA9\",a,b,c,d,0,x\r\n");
+    EXPECT_EQ(Run("export utf8.csv -o sheet.csv"), 1);
+    EXPECT_EQ(
+        err.rfind("utf8.csv: line 1: the file looks like UTF-8, but MORVA reads code page 932", 0),
+        0u)
+        << err;
+    WriteFile(At("zero.csv"), std::string("\0", 1) + kFile);
+    EXPECT_EQ(Run("export zero.csv -o sheet.csv"), 1);
+    EXPECT_EQ(err.rfind("zero.csv: line 1: a zero byte at offset 0 cuts the file short", 0), 0u)
+        << err;
+    EXPECT_EQ(Run("export zero.csv"), 1);
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(std::filesystem::exists(At("sheet.csv")));
+
+    WriteFile(At("plus.csv"), "\"1+1\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n");
+    EXPECT_EQ(Run("export plus.csv -o sheet.csv"), 0);
+    EXPECT_EQ(err, "plus.csv: question 1, line 1: a plus sign in the question text not directly "
+                   "before a line feed; MORVA drops it: use ＋ instead\n");
+    EXPECT_EQ(ReadFile(At("sheet.csv")), kSheet + "\"11\",\"a\",\"b\",\"c\",\"d\",A,\"x\"\r\n");
 }
 
 TEST_F(SheetToolTest, ImportsASheetAndReplacesTheOutputFile) {
@@ -106,6 +134,30 @@ TEST_F(SheetToolTest, FailsWithStatus2OnWhatItCannotReadOrWrite) {
     WriteFile(At("sheet.csv"), kSheet + kRow);
     EXPECT_EQ(Run("import sheet.csv no/such/folder.csv"), 2);
     EXPECT_EQ(err.rfind("morva-sheet: cannot write no/such/folder.csv: ", 0), 0u) << err;
+}
+
+// As in morva-check, memory that runs out is a problem of the file: a message, exit status 2,
+// nothing written.
+TEST_F(SheetToolTest, RunningOutOfMemoryIsAProblemOfTheFile) {
+    if (!kAddressLimitWorks)
+        GTEST_SKIP() << "skipped: an address space limit cannot work under AddressSanitizer";
+    WriteFile(At("lines.csv"), std::string(std::size_t{8} << 20, '\n')); // 8 Mi empty questions
+    std::string sheet = kSheet;
+    for (int i = 0; i < 1'000'000; ++i)
+        sheet += ",,,,,A,\r\n";
+    WriteFile(At("sheet.csv"), sheet);
+    const struct {
+        std::string args, limitKiB, file; // each needs several times its limit
+    } cases[] = {
+        {"export lines.csv -o out.csv", "131072", "lines.csv"},
+        {"import sheet.csv out.csv", "65536", "sheet.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(Run(c.args, "ulimit -v " + c.limitKiB + " && "), 2);
+        EXPECT_EQ(err, "morva-sheet: " + c.file + ": out of memory\n");
+        EXPECT_FALSE(std::filesystem::exists(At("out.csv")));
+    }
 }
 
 // A file name is outside input: its control characters must not reach the terminal.
