@@ -38,6 +38,7 @@ CQuestionList& CQuestionList::operator=(CQuestionList&& other) noexcept {
         m_kept = std::exchange(other.m_kept, {});
         m_blocks = std::exchange(other.m_blocks, {});
         m_lastBlockUsed = other.m_lastBlockUsed;
+        m_bUnsaved = std::exchange(other.m_bUnsaved, false);
     }
     return *this;
 }
@@ -45,6 +46,7 @@ CQuestionList& CQuestionList::operator=(CQuestionList&& other) noexcept {
 void CQuestionList::Add(std::unique_ptr<CQuestion> question) {
     m_items.push_back(question.get());
     question.release();
+    m_bUnsaved = true;
 }
 
 std::span<char> CQuestionList::KeepBytes(FileBytes bytes) {
@@ -68,6 +70,7 @@ void CQuestionList::AddKept(const char* texts, const CQuestion::Ends& ends, std:
 }
 
 void CQuestionList::ClearQuestions() {
+    m_bUnsaved = false;
     if (m_items.capacity() == 0 && m_kept.capacity() == 0 && m_blocks.capacity() == 0)
         return; // never had storage
     for (const CQuestion* question : m_items) {

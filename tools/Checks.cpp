@@ -2,6 +2,7 @@
 
 #include "ChoiceWidth.h"
 #include "Utf8Output.h"
+#include "Utf8Sniff.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +11,6 @@ namespace {
 
 constexpr std::size_t kFieldCount = 7;
 constexpr std::string_view kChoiceNames[] = {"(A)", "(B)", "(C)", "(D)"};
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // memchr finds the next line feed many times faster than a loop compares bytes.
 std::size_t LineFeeds(std::string_view bytes) {
@@ -21,19 +21,17 @@ std::size_t LineFeeds(std::string_view bytes) {
 }
 
 // Most UTF-8 text is no valid code page 932 and comes out as mojibake with no word of why.
-std::optional<Warning> Utf8Warning(std::string_view bytes, std::string_view text) {
-    const bool marked = bytes.starts_with(kByteOrderMark);
-    const auto nonAscii = std::find_if(text.begin(), text.end(), [](char c) { return c & 0x80; });
-    const auto at = marked ? 0 : static_cast<std::size_t>(nonAscii - text.begin());
-    if (!marked &&
-        (at == text.size() || FirstInvalidUtf8(text.substr(at)) != std::string_view::npos))
+std::optional<Warning> Utf8Warning(std::string_view bytes) {
+    const std::optional<Utf8Sniff> sniff = SniffUtf8(bytes);
+    if (!sniff)
         return std::nullopt;
-    return Warning{WarningKind::Utf8, 1 + LineFeeds(text.substr(0, at)),
+    return Warning{WarningKind::Utf8, sniff->line,
                    "the file looks like UTF-8, but MORVA reads code page 932 and shows its "
                    "non-ASCII text garbled; convert a spreadsheet's CSV with: morva-sheet import "
                    "FILE OUT.csv, a plain question file with: " +
-                       std::string(marked ? "tail -c +4 FILE | iconv -f UTF-8 -t CP932 > OUT.csv"
-                                          : "iconv -f UTF-8 -t CP932 FILE > OUT.csv")};
+                       std::string(sniff->byteOrderMark
+                                       ? "tail -c +4 FILE | iconv -f UTF-8 -t CP932 > OUT.csv"
+                                       : "iconv -f UTF-8 -t CP932 FILE > OUT.csv")};
 }
 
 // A field by its place in the record, as the warnings name it.
@@ -151,11 +149,11 @@ std::string_view CodeOf(WarningKind kind) {
 }
 
 std::optional<Warning> Utf8WarningOf(std::string_view bytes) {
-    return Utf8Warning(bytes, ReadableText(bytes));
+    return Utf8Warning(bytes);
 }
 
 FileCheck::FileCheck(std::string_view bytes, std::size_t partBytes)
-    : m_text(ReadableText(bytes)), m_utf8(Utf8Warning(bytes, m_text)) {
+    : m_text(ReadableText(bytes)), m_utf8(Utf8Warning(bytes)) {
     std::size_t line = 1, counted = 0; // line of m_text[counted]
     RecordWalk walk(m_text);
     for (Record r; walk.Next(r); ++m_questions) {

@@ -3,8 +3,9 @@
 // scripted double. Measured from the click on the toolbar's Open button, where a real dialog
 // would return, until the first question has been shown and painted; then Open once more over
 // the full list, then New. Reports per run the resident size at start-up and after New, the peak
-// resident size after each Open, and the times.
-//   open-bench [RUNS]            makes the file in /tmp, then measures RUNS runs (default 5)
+// resident size after each Open, and the times. Then the same for a sparse file of 4 GiB that
+// starts with a zero byte, where the question file ends: its Open should read next to nothing.
+//   open-bench [RUNS]            makes the files in /tmp, then measures RUNS runs (default 5)
 //   open-bench --measure FILE    one run, as a line of figures (what the runs are)
 
 #include "FileIo.h"
@@ -18,7 +19,6 @@
 #include <QToolButton>
 
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,15 +43,24 @@ double ResidentMB() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / kMB;
 }
 
+// The peak of this program's own memory (VmHWM). The process's peak (getrusage) would also count
+// what the parent had when it started this one.
 double PeakResidentMB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) * 1024 / kMB; // kilobytes on Linux
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    double kilobytes = 0;
+    while (status >> key) {
+        if (key == "VmHWM:" && status >> kilobytes)
+            return kilobytes * 1024 / kMB;
+        status.ignore(1 << 10, '\n');
+    }
+    return 0;
 }
 
 struct Figures {
     double openMs = 0, reopenMs = 0, startMB = 0, peakOpenMB = 0, peakReopenMB = 0, newMB = 0;
     std::size_t shown = 0;
+    std::size_t messages = 0; // shown by the two Opens
 };
 
 double OpenAndShow(CQuizDlg& dlg, ScriptedModal& modal, const char* path) {
@@ -81,15 +90,16 @@ int Measure(int argc, char** argv, const char* path) {
         f.peakReopenMB = PeakResidentMB();
         dlg.ToolBar().GetButton(ID_FILE_CREATE)->click();
         f.newMB = ResidentMB();
-        ran = modal.messages.empty();
+        f.messages = modal.messages.size();
+        ran = true;
     });
     theApp.InitInstance();
-    if (!ran || f.shown == 0) {
+    if (!ran) {
         std::fprintf(stderr, "open-bench: the run did not open %s\n", path);
         return 1;
     }
-    std::printf("%zu %.1f %.1f %.1f %.1f %.1f %.1f\n", f.shown, f.openMs, f.reopenMs, f.startMB,
-                f.peakOpenMB, f.peakReopenMB, f.newMB);
+    std::printf("%zu %.1f %.1f %.1f %.1f %.1f %.1f %zu\n", f.shown, f.openMs, f.reopenMs, f.startMB,
+                f.peakOpenMB, f.peakReopenMB, f.newMB, f.messages);
     return 0;
 }
 
@@ -129,8 +139,9 @@ bool RunOnce(const std::string& path, Figures& f) {
     if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
         WEXITSTATUS(status) != 0)
         return false;
-    return std::sscanf(line.c_str(), "%zu %lf %lf %lf %lf %lf %lf", &f.shown, &f.openMs,
-                       &f.reopenMs, &f.startMB, &f.peakOpenMB, &f.peakReopenMB, &f.newMB) == 7;
+    return std::sscanf(line.c_str(), "%zu %lf %lf %lf %lf %lf %lf %zu", &f.shown, &f.openMs,
+                       &f.reopenMs, &f.startMB, &f.peakOpenMB, &f.peakReopenMB, &f.newMB,
+                       &f.messages) == 8;
 }
 
 } // namespace
@@ -149,7 +160,7 @@ int main(int argc, char** argv) {
     std::vector<Figures> all;
     for (int run = 1; run <= runs; ++run) {
         Figures f;
-        if (!RunOnce(path, f)) {
+        if (!RunOnce(path, f) || f.shown == 0 || f.messages != 0) {
             std::fprintf(stderr, "open-bench: run %d failed\n", run);
             unlink(path.c_str());
             return 1;
@@ -160,6 +171,25 @@ int main(int argc, char** argv) {
         all.push_back(f);
     }
     unlink(path.c_str());
+
+    const std::string sparse = "/tmp/morva-open-bench-" + std::to_string(getpid()) + "-sparse.csv";
+    if (!std::ofstream(sparse) || truncate(sparse.c_str(), off_t{4} << 30) != 0) {
+        std::fprintf(stderr, "open-bench: cannot make %s\n", sparse.c_str());
+        return 1;
+    }
+    Figures zero;
+    const bool zeroRan = RunOnce(sparse, zero);
+    unlink(sparse.c_str());
+    // Each Open says where the zero byte ended the file, and nothing else.
+    if (!zeroRan || zero.messages != 2) {
+        std::fprintf(stderr, "open-bench: the sparse file's run failed\n");
+        return 1;
+    }
+    std::printf(
+        "Open of a sparse 4 GiB file that starts with a zero byte: %.1f ms (again: %.1f ms); "
+        "peak resident size %.1f MB, %.1f MB at start-up\n",
+        zero.openMs, zero.reopenMs, zero.peakReopenMB, zero.startMB);
+
     const auto range = [&all](double Figures::*field) {
         const auto [low, high] = std::minmax_element(
             all.begin(), all.end(),
