@@ -5,16 +5,19 @@
 #   ./make.sh sanitize   build and run every test under AddressSanitizer and UBSan
 #   ./make.sh bench [ARGS]  build and run the benchmarks (Release); ARGS go to each, e.g. a filter
 #   ./make.sh format     check that every C++ file is as clang-format lays it out
+#   ./make.sh package    build the Debian package morva_VERSION_amd64.deb in build/package and check it
 #   ./make.sh fuzz [SECONDS]  build the fuzz targets with clang 16 and run each for SECONDS (60)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 # xvfb (with xauth for xvfb-run) and xdotool run the end-to-end test: the real program on an X
-# server of its own. libcsv-dev reads and writes the spreadsheet CSV of morva-sheet.
+# server of its own. libcsv-dev reads and writes the spreadsheet CSV of morva-sheet;
+# libxlsxwriter-dev, libzip-dev and libexpat1-dev its workbooks.
 # qt6-translations-l10n gives Qt's own texts (the file dialog's) in Japanese.
 # acl and attr (setfacl, setfattr) give the test files an ACL and attributes for Save to keep.
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth xdotool libcsv-dev acl attr)
+    qt6-base-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth xdotool libcsv-dev
+    libxlsxwriter-dev libzip-dev libexpat1-dev acl attr)
 
 install_missing() {
     local missing=()
@@ -65,6 +68,20 @@ format)
     # Lists every file that differs from its formatted self, with the lines, and fails then.
     git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
     ;;
+package)
+    # dpkg-shlibdeps (dpkg-dev) and file find the dependencies; lintian, appstreamcli and
+    # desktop-file-validate check the package, ImageMagick's identify the icons' sizes.
+    install_missing "${packages[@]}" dpkg-dev file lintian appstream desktop-file-utils imagemagick
+    build build/package -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DMORVA_BENCH=OFF
+    rm -f build/package/morva_*.deb
+    (cd build/package && cpack -G DEB)
+    deb=$(ls build/package/morva_*_amd64.deb)
+    lintian --fail-on error "$deb"
+    appstreamcli validate --no-net build/package/package/*.metainfo.xml
+    desktop-file-validate res/morva.desktop
+    package/check-package.sh "$deb"
+    echo "Built $deb"
+    ;;
 bench)
     install_missing "${packages[@]}"
     install_missing time # the start-up measurement takes peak memory from GNU time
@@ -78,7 +95,7 @@ fuzz)
     # Debian 12's default clang (14) cannot compile the tools; clang 16 and its runtime can.
     install_missing "${packages[@]}" clang-16 libclang-rt-16-dev
     seconds=${2:-60}
-    targets=(bank sheet check markup readback)
+    targets=(bank sheet check markup readback workbook)
     CXX=clang++-16 build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVA_FUZZ=ON \
         -DMORVA_BENCH=OFF --target "${targets[@]/%/_fuzz}"
     # All side by side, each with a corpus of its own that grows from its seeds (libFuzzer writes
@@ -106,7 +123,7 @@ fuzz)
     exit $failed
     ;;
 *)
-    echo "usage: $0 run|test|sanitize|bench|format|fuzz" >&2
+    echo "usage: $0 run|test|sanitize|bench|format|package|fuzz" >&2
     exit 2
     ;;
 esac

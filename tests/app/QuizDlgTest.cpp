@@ -253,6 +253,102 @@ TEST_F(MainWindowTest, StartsInAnswerModeWithTheMenuAndToolbarOfTheProgram) {
     EXPECT_TRUE(modal.messages.empty()); // no toolbar failure
 }
 
+// Button i's picture as drawn for screens of `ratio` device pixels a pixel: the ith piece of the
+// strip, the 1x one with its grey background left out.
+QImage ToolbarPicture(int i, qreal ratio) {
+    const QString file = ratio >= 2  ? u":/res/bitmap/133@2x.png"_s
+                         : ratio > 1 ? u":/res/bitmap/133@1.5x.png"_s
+                                     : u":/res/bitmap/133.bmp"_s;
+    const QImage strip = QImage(file).convertToFormat(QImage::Format_ARGB32);
+    const int width = strip.width() / 6;
+    QImage picture = strip.copy(i * width, 0, width, strip.height());
+    if (file.endsWith(u".bmp"_s))
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixel(x, y) == qRgb(192, 192, 192))
+                    picture.setPixel(x, y, qRgba(0, 0, 0, 0));
+    return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// At the screen's ratio (the suite runs once more at 1.5 and 2), each button shows its own
+// picture, the one drawn for that ratio, on the window's own colour.
+TEST_F(MainWindowTest, EveryToolbarButtonShowsItsOwnPictureOnTheWindowsColour) {
+    Run([&] {
+        const qreal ratio = Window()->devicePixelRatioF();
+        const QWidget* bar = dlg->ToolBar().GetSafeHwnd();
+        EXPECT_EQ(bar->palette().color(bar->backgroundRole()),
+                  Window()->palette().color(QPalette::Window));
+        int i = 0;
+        for (int id : {ID_FILE_CREATE, ID_FILE_OPEN, ID_FILE_SAVE, ID_MODE_ANSWER, ID_MODE_EDIT,
+                       ID_VIEW_COMMENT}) {
+            SCOPED_TRACE(id);
+            QToolButton* button = dlg->ToolBar().GetButton(id);
+            ASSERT_TRUE(button);
+            EXPECT_EQ(button->iconSize(), QSize(16, 15));
+            const QPixmap shown = button->icon().pixmap(button->iconSize(), ratio);
+            EXPECT_EQ(shown.devicePixelRatio(), ratio);
+            EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                      ToolbarPicture(i++, ratio));
+        }
+        EXPECT_EQ(i, 6);
+        // The window icon has a size of its own for the screen too.
+        const QImage icon = Window()->windowIcon().pixmap(kIconSize, ratio).toImage();
+        EXPECT_EQ(icon.size(), kIconSize * ratio);
+    });
+}
+
+// The About box's icon is the one drawn for the screen, at the icon size.
+TEST_F(MainWindowTest, TheAboutBoxPictureIsDrawnForTheScreen) {
+    Run([&] {
+        QImage shown;
+        bool ran = false;
+        modal.AnswerDialog([&](CDialog& about) {
+            ran = true;
+            for (const QLabel* label : about.GetSafeHwnd()->findChildren<QLabel*>())
+                if (!label->pixmap().isNull())
+                    shown = label->pixmap().toImage();
+            about.EndDialog(IDOK);
+        });
+        dlg->GetSystemMenu()->Menu()->actions().back()->trigger();
+        ASSERT_TRUE(ran);
+        const qreal ratio = Window()->devicePixelRatioF();
+        EXPECT_EQ(shown.size(), kIconSize * ratio);
+        EXPECT_EQ(shown, LoadIcon(IDR_MAINFRAME).pixmap(kIconSize, ratio).toImage());
+        if (ratio > 1) { // not the 32-pixel icon made larger
+            const QImage plain = LoadIcon(IDR_MAINFRAME).pixmap(kIconSize, 1).toImage();
+            EXPECT_NE(shown,
+                      plain.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                          .convertToFormat(shown.format()));
+        }
+    });
+}
+
+// The sharper pictures are drawn at their size, not the 1x ones made larger: both ways of
+// scaling up give other pixels.
+TEST(Pictures, TheSharperOnesAreDrawnForTheirSize) {
+    for (const qreal ratio : {1.5, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const QPixmap strip = LoadBitmap(IDR_TOOLBAR, ratio);
+        EXPECT_EQ(strip.devicePixelRatio(), ratio);
+        EXPECT_EQ(strip.deviceIndependentSize().toSize(), QSize(96, 15));
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(i);
+            const QImage sharp = ToolbarPicture(i, ratio);
+            for (const Qt::TransformationMode mode :
+                 {Qt::FastTransformation, Qt::SmoothTransformation})
+                EXPECT_NE(ToolbarPicture(i, 1).scaled(sharp.size(), Qt::IgnoreAspectRatio, mode),
+                          sharp);
+        }
+        const QIcon icon = LoadIcon(IDR_MAINFRAME);
+        const QImage sharp = icon.pixmap(kIconSize, ratio).toImage();
+        ASSERT_EQ(sharp.size(), kIconSize * ratio);
+        const QImage plain = icon.pixmap(kIconSize, 1).toImage();
+        EXPECT_NE(plain.scaled(sharp.size()).convertToFormat(sharp.format()), sharp);
+    }
+    EXPECT_EQ(LoadBitmap(IDR_TOOLBAR, 1).devicePixelRatio(), 1);
+    EXPECT_EQ(LoadBitmap(IDR_TOOLBAR, 1).size(), QSize(96, 15));
+}
+
 TEST_F(MainWindowTest, ModeCommandsShowOnePaneAndMoveTheCheckMark) {
     Run([&] {
         Open(kSample);

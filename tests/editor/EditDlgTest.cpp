@@ -52,11 +52,13 @@ TEST_F(EditPaneTest, IsTemplate138) {
     };
     for (const auto& [id, text] : texts)
         EXPECT_EQ(Shown(Item(id)), text) << id;
-    // Each correct-choice button stands left of its choice, on the same row.
+    // Each correct-choice button stands left of its choice, on the same row (their texts share a
+    // baseline: tests/pane).
     for (int i = 0; i < 4; ++i) {
         const QRect button = Item(kChoiceButtons[i])->geometry();
         const QRect edit = Item(EditPane::kTexts[i + 1])->geometry();
-        EXPECT_EQ(button.top(), edit.top()) << i;
+        EXPECT_GE(button.center().y(), edit.top()) << i;
+        EXPECT_LE(button.center().y(), edit.bottom()) << i;
         EXPECT_EQ(button.right() + 1, edit.left()) << i;
     }
     // Tab goes round the fields and buttons in template order; the correct-choice buttons are one

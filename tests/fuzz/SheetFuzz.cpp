@@ -30,7 +30,10 @@ bool Utf8(const SheetResult& result) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     for (const bool replaceQuotes : {false, true}) {
-        const ImportOptions options{.replaceQuotes = replaceQuotes};
+        ImportOptions options;
+        options.replaceQuotes = replaceQuotes;
+        // Bytes that look like a zip go to the workbook reader: within a fuzzer's memory.
+        options.limits = {.textBytes = 16 << 20, .unpackedBytes = 64 << 20};
         const SheetResult imported = ImportSheet(input, "fuzz.csv", options);
         if (imported.status != SheetStatus::Done)
             continue;

@@ -161,11 +161,13 @@ TEST_F(AnswerPaneTest, MarkedPartsAreUnderlinedAfresh) {
     Click(IDC_PREV);
     EXPECT_EQ(Question(), u" 私は (a)毎日 (b)学校へ行く。 コーヒー (c)is (d)good."_s);
     EXPECT_EQ(UnderlinedRuns(Item(IDC_QUESTION)), runs);
-    // Nothing but the underline is set, and only on the ranges.
+    // Nothing but the underline is set (with Qt's own line made invisible: the box draws it), and
+    // only on the ranges.
     const QTextBlock block = pane.DlgItem<QTextEdit>(IDC_QUESTION).document()->firstBlock();
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         QTextCharFormat format = it.fragment().charFormat();
         format.clearProperty(QTextFormat::TextUnderlineStyle);
+        format.clearProperty(QTextFormat::TextUnderlineColor);
         EXPECT_TRUE(format.properties().isEmpty()) << it.fragment().position();
     }
 }
