@@ -288,7 +288,7 @@ TEST_F(SheetToolTest, ShowsFileNamesAsSafelyAsMorvaCheckDoes) {
     const std::string turned = "s\u202Evsc.csv";
     WriteFile(At(turned), kSheet + "Q\u2067,a,b,c,d,A,x\r\n");
     EXPECT_EQ(Run("import '" + turned + "' q.csv"), 1);
-    EXPECT_EQ(err, "s<U+202E>vsc.csv:2: question: <U+2067> (U+2067) is not in code page 932\n");
+    EXPECT_EQ(err, "s<U+202E>vsc.csv:2: A (question): <U+2067> (U+2067) is not in code page 932\n");
 }
 
 // A sheet's bytes on a terminal would be its commands: a title set, the screen cleared.
