@@ -176,28 +176,32 @@ FileCheck::FileCheck(std::string_view bytes, std::size_t partBytes)
     }
 }
 
-namespace {
-
-// A question of its own: the part's list, which holds the texts of its questions, goes when the
-// part has been checked.
-std::unique_ptr<CQuestion> Copy(const CQuestion& q) {
-    return std::make_unique<CQuestion>(q.GetText(), q.GetChoice(0), q.GetChoice(1), q.GetChoice(2),
-                                       q.GetChoice(3), q.m_nCorrect, q.GetComment());
+std::vector<CheckedQuestion> FileCheck::Check(const FilePart& part) const {
+    CQuestionList read;
+    std::vector<CheckedQuestion> checked;
+    for (ReadQuestion& r : Check(part, read)) {
+        // A question of its own: the list, which holds the texts of its questions, goes here.
+        const CQuestion& q = *r.question;
+        checked.emplace_back(
+            r.number, r.line,
+            std::make_unique<CQuestion>(q.GetText(), q.GetChoice(0), q.GetChoice(1), q.GetChoice(2),
+                                        q.GetChoice(3), q.m_nCorrect, q.GetComment()),
+            std::move(r.warnings));
+    }
+    return checked;
 }
 
-} // namespace
-
-std::vector<CheckedQuestion> FileCheck::Check(const FilePart& part) const {
+std::vector<ReadQuestion> FileCheck::Check(const FilePart& part, CQuestionList& read) const {
     const std::string_view span = RecordSpan(m_text, part.first, part.last);
-    const CQuestionList questions = ReadQuestionText(span);
-    std::vector<CheckedQuestion> checked;
-    checked.reserve(questions.GetCount());
+    read = ReadQuestionText(span);
+    std::vector<ReadQuestion> checked;
+    checked.reserve(read.GetCount());
     // The span holds just the part's records, so the reader made one question of each.
     RecordWalk walk(span);
     std::size_t number = part.firstNumber, line = part.firstLine;
     for (Record r; walk.Next(r); ++number) {
         r.offset += part.first.offset;
-        CheckedQuestion& c = checked.emplace_back(number, line, Copy(*questions[checked.size()]));
+        ReadQuestion& c = checked.emplace_back(number, line, read[checked.size()]);
         if (number == 1 && m_utf8)
             c.warnings.push_back(*m_utf8);
         RecordChecker(m_text, r, line, CutShort(m_text, m_cutShort, r), c.warnings)

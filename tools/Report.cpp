@@ -37,11 +37,11 @@ public:
         AppendUtf8(m_jsonPath, path, Escape::Json);
     }
 
-    PartReport Part(const FilePart& part, const std::vector<CheckedQuestion>& questions) const {
+    PartReport Part(const FilePart& part, const std::vector<ReadQuestion>& questions) const {
         PartReport report;
         // About what a part's text comes to as UTF-8 with its labels, so that it grows once.
         report.text.reserve(3 * part.Size());
-        for (const CheckedQuestion& c : questions) {
+        for (const ReadQuestion& c : questions) {
             for (const Warning& w : c.warnings)
                 ++report.tally[static_cast<std::size_t>(w.kind)];
             if (m_options.json)
@@ -53,7 +53,7 @@ public:
     }
 
 private:
-    void Plain(const CheckedQuestion& c, std::string& out) const {
+    void Plain(const ReadQuestion& c, std::string& out) const {
         const CQuestion& q = *c.question;
         out += '\n';
         Place(out, c.number, c.line);
@@ -119,7 +119,7 @@ private:
         AppendCp932(out, text.substr(from), Escape::Terminal);
     }
 
-    void Json(const CheckedQuestion& c, std::string& out) const {
+    void Json(const ReadQuestion& c, std::string& out) const {
         const CQuestion& q = *c.question;
         out += "{\"file\":\"";
         out += m_jsonPath;
@@ -213,7 +213,8 @@ template <class Write>
 void CheckInParts(const FileCheck& check, const Formatter& format, Write write) {
     const std::size_t ahead = Workers();
     const auto work = [&check, &format](const FilePart& part) {
-        return format.Part(part, check.Check(part));
+        CQuestionList read;
+        return format.Part(part, check.Check(part, read));
     };
     std::deque<std::future<PartReport>> pending;
     for (const FilePart& part : check.Parts()) {

@@ -180,6 +180,47 @@ char* Put(char* at, const Utf8Char& c) {
 // Room for the longest form a byte can take: a JSON escape of six.
 constexpr std::size_t kMostPerByte = 6;
 
+// Eight bytes at a time, as one word: whether any has its high bit set, is below `low` (at most
+// 0x80), or equals one of `same` (each a byte repeated eight times; 0 for none).
+constexpr std::uint64_t kOnes = 0x0101010101010101;
+constexpr std::uint64_t kHighs = 0x8080808080808080;
+
+std::uint64_t WordAt(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+bool AnyZero(std::uint64_t word) {
+    return ((word - kOnes) & ~word & kHighs) != 0;
+}
+
+bool AnyHighOrBelow(std::uint64_t word, unsigned low) {
+    return ((word | ((word - kOnes * low) & ~word)) & kHighs) != 0;
+}
+
+// How many bytes from `i` on are ASCII that `escape` gives as they stand: the stretch that can be
+// copied whole. Words first, then the bytes of the last one.
+std::size_t PlainAscii(std::string_view bytes, std::size_t i, Escape escape,
+                       const std::array<bool, 0x80>& plain) {
+    const std::size_t start = i;
+    const char* const data = bytes.data();
+    for (; i + 8 <= bytes.size(); i += 8) {
+        const std::uint64_t word = WordAt(data + i);
+        if (AnyHighOrBelow(word, 0x20))
+            break;
+        if (escape == Escape::Json ? AnyZero(word ^ (kOnes * '"')) || AnyZero(word ^ (kOnes * '\\'))
+                                   : AnyZero(word ^ (kOnes * 0x7F)))
+            break;
+    }
+    for (; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(data[i]);
+        if (b >= 0x80 || !plain[b])
+            break;
+    }
+    return i - start;
+}
+
 } // namespace
 
 std::size_t AppendCp932(std::string& out, std::string_view bytes, Escape escape) {
@@ -197,11 +238,14 @@ std::size_t AppendCp932(std::string& out, std::string_view bytes, Escape escape)
     for (std::size_t i = 0, size = 1; i < bytes.size(); i += size) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b < 0x80) {
-            size = 1;
-            if (plain[b])
-                *at++ = static_cast<char>(b);
-            else
+            size = PlainAscii(bytes, i, escape, plain);
+            if (size > 0) {
+                std::memcpy(at, bytes.data() + i, size);
+                at += size;
+            } else {
+                size = 1;
                 at = Put(at, ascii[b]);
+            }
             continue;
         }
         const Utf8Char& c = t.At(bytes, i);
@@ -218,6 +262,9 @@ std::size_t FirstUndecodable(std::string_view bytes) {
     for (std::size_t i = 0, size = 1; i < bytes.size(); i += size) {
         if (static_cast<unsigned char>(bytes[i]) < 0x80) {
             size = 1;
+            // ASCII always decodes: skipped a word at a time.
+            while (i + size + 8 <= bytes.size() && !AnyHighOrBelow(WordAt(&bytes[i + size]), 0))
+                size += 8;
             continue;
         }
         const Utf8Char& c = t.At(bytes, i);
