@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -69,6 +70,39 @@ TEST(Utf8OutputTest, DecodedLengthIsTheRenderersCharacterCount) {
             codePoints += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
         EXPECT_EQ(codePoints, characters);
     }
+}
+
+// Runs of plain ASCII are copied a word of eight bytes at a time: a byte that must be escaped or
+// decoded, anywhere in or around a word, comes out as it does alone.
+TEST(Utf8OutputTest, RunsComeOutAsTheirCharactersAlone) {
+    std::vector<std::string> odd; // every ASCII byte, and what surrounds double-byte characters
+    for (int b = 0; b < 0x80; ++b)
+        odd.emplace_back(1, static_cast<char>(b));
+    for (const char* bytes : {"\x80", "\xA0", "\xFD", "\xB1", "\x82\xA0", "\x82\x80", "\x82\x7F",
+                              "\x81\x5C", "\x82 ", "\x85\x40", "\x82"})
+        odd.emplace_back(bytes);
+    for (const std::string& inserted : odd)
+        for (std::size_t length = 0; length <= 26; ++length)
+            for (std::size_t at = 0; at <= length; ++at) {
+                std::string bytes(length, 'a');
+                bytes.insert(at, inserted);
+                SCOPED_TRACE(testing::PrintToString(bytes));
+                for (const Escape escape : {Escape::Terminal, Escape::Json}) {
+                    std::string alone;
+                    std::size_t undecodable = 0, first = std::string_view::npos;
+                    for (std::size_t i = 0; i < bytes.size();) {
+                        const std::string_view character =
+                            std::string_view(bytes).substr(i, Cp932CharSize(bytes, i));
+                        if (AppendCp932(alone, character, escape) > 0 && ++undecodable == 1)
+                            first = i;
+                        i += character.size();
+                    }
+                    std::string whole;
+                    EXPECT_EQ(AppendCp932(whole, bytes, escape), undecodable);
+                    EXPECT_EQ(whole, alone);
+                    EXPECT_EQ(FirstUndecodable(bytes), first);
+                }
+            }
 }
 
 TEST(Utf8OutputTest, ShowsUtf8AndReplacesWhatIsNone) {
