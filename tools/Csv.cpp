@@ -60,8 +60,9 @@ std::optional<CsvError> ReadCsv(std::string_view text, char separator, const Csv
     return CsvError{reader.row, csv_strerror(error)};
 }
 
-void AppendCsvCell(std::string& out, std::string_view cell) {
+void AppendCsvCell(std::string& out, std::string_view cell, std::size_t apostrophes) {
     out += '"';
+    out.append(apostrophes, '\'');
     for (std::size_t quote; (quote = cell.find('"')) != std::string_view::npos;) {
         out.append(cell.substr(0, quote + 1)) += '"';
         cell.remove_prefix(quote + 1);

@@ -24,6 +24,7 @@ struct CsvError {
 // part of it. Stops at the first malformed quoting and says where.
 std::optional<CsvError> ReadCsv(std::string_view text, char separator, const CsvRowHandler& onRow);
 
-// Appends `cell` between quotation marks, its own doubled. Quotes keep in its cell whatever
-// separator a spreadsheet's import dialog has ticked: a semicolon, a tab, a space.
-void AppendCsvCell(std::string& out, std::string_view cell);
+// Appends `cell` between quotation marks, its own doubled, after `apostrophes` apostrophes (a
+// guard of its start). Quotes keep in its cell whatever separator a spreadsheet's import dialog
+// has ticked: a semicolon, a tab, a space.
+void AppendCsvCell(std::string& out, std::string_view cell, std::size_t apostrophes = 0);

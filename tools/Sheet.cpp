@@ -6,6 +6,7 @@
 #include "QuestionFile.h"
 #include "Records.h"
 #include "Utf8.h"
+#include "Utf8Output.h"
 #include "Workbook.h"
 
 #include <algorithm>
@@ -83,14 +84,12 @@ CellStart StartOf(std::string_view cell, Decoder decode) {
 // with the offending byte, when a byte is not code page 932.
 bool ToCell(std::string_view text, std::string& cell, unsigned char& badByte) {
     cell.clear();
-    for (std::size_t i = 0, length = 0; i < text.size(); i += length) {
-        const char32_t cp = cp932::Decode(text, i, length);
-        if (cp == cp932::kInvalid) {
-            badByte = static_cast<unsigned char>(text[i]);
-            return false;
-        }
-        utf8::Append(cell, cp == U'\r' ? U'\n' : cp);
+    if (const std::size_t bad = FirstUndecodable(text); bad != std::string_view::npos) {
+        badByte = static_cast<unsigned char>(text[bad]);
+        return false;
     }
+    AppendCp932(cell, text, Escape::None);
+    std::replace(cell.begin(), cell.end(), '\r', '\n');
     return true;
 }
 
@@ -98,16 +97,19 @@ bool ToCell(std::string_view text, std::string& cell, unsigned char& badByte) {
 // against formulas.
 std::string CsvOf(const std::vector<SheetRow>& rows) {
     std::string out(kByteOrderMark);
-    std::string cell;
+    std::size_t size = out.size();
+    for (const SheetRow& row : rows)
+        for (const std::string& cell : row.cells)
+            size += cell.size() + 4; // its quotation marks and the comma or line break after it
+    out.reserve(size);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         for (std::size_t c = 0; c < kColumnCount; ++c) {
             if (c > 0)
                 out += ',';
-            cell = rows[r].cells[c];
+            const std::string& cell = rows[r].cells[c];
             if (r > 0 && c != kAnswerColumn) {
                 const CellStart start = StartOf(cell, utf8::Decode);
-                cell.insert(0, start.apostrophes + (start.formula ? 1 : 0), '\'');
-                AppendCsvCell(out, cell);
+                AppendCsvCell(out, cell, start.apostrophes + (start.formula ? 1 : 0));
             } else {
                 out += cell;
             }

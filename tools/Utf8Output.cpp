@@ -106,6 +106,8 @@ public:
             json[c] = JsonEscape(c);
             terminalPlain[c] = terminal[c].size() == 1;
             jsonPlain[c] = json[c].size() == 1;
+            none[c] = std::string(1, ascii);
+            nonePlain[c] = true;
         }
     }
 
@@ -123,8 +125,17 @@ public:
 
     std::array<Utf8Char, 256> single{};
     std::array<std::array<Utf8Char, 256>, 60> pairs{};
-    std::array<std::string, 0x80> terminal, json;
-    std::array<bool, 0x80> terminalPlain, jsonPlain; // shown as the byte itself
+    std::array<std::string, 0x80> terminal, json, none;
+    std::array<bool, 0x80> terminalPlain, jsonPlain, nonePlain; // shown as the byte itself
+
+    const std::array<std::string, 0x80>& Ascii(Escape escape) const {
+        return escape == Escape::Json ? json : escape == Escape::Terminal ? terminal : none;
+    }
+    const std::array<bool, 0x80>& Plain(Escape escape) const {
+        return escape == Escape::Json       ? jsonPlain
+               : escape == Escape::Terminal ? terminalPlain
+                                            : nonePlain;
+    }
 
 private:
     // A lead and trail byte that map to nothing stay one character, as the renderer counts them.
@@ -207,10 +218,10 @@ std::size_t PlainAscii(std::string_view bytes, std::size_t i, Escape escape,
     const char* const data = bytes.data();
     for (; i + 8 <= bytes.size(); i += 8) {
         const std::uint64_t word = WordAt(data + i);
-        if (AnyHighOrBelow(word, 0x20))
+        if (escape == Escape::None ? AnyHighOrBelow(word, 0) : AnyHighOrBelow(word, 0x20))
             break;
         if (escape == Escape::Json ? AnyZero(word ^ (kOnes * '"')) || AnyZero(word ^ (kOnes * '\\'))
-                                   : AnyZero(word ^ (kOnes * 0x7F)))
+                                   : escape == Escape::Terminal && AnyZero(word ^ (kOnes * 0x7F)))
             break;
     }
     for (; i < bytes.size(); ++i) {
@@ -225,8 +236,8 @@ std::size_t PlainAscii(std::string_view bytes, std::size_t i, Escape escape,
 
 std::size_t AppendCp932(std::string& out, std::string_view bytes, Escape escape) {
     const Tables& t = GetTables();
-    const auto& ascii = escape == Escape::Json ? t.json : t.terminal;
-    const auto& plain = escape == Escape::Json ? t.jsonPlain : t.terminalPlain;
+    const auto& ascii = t.Ascii(escape);
+    const auto& plain = t.Plain(escape);
     // Written in a buffer of the longest length it can take and appended from there: sizing `out`
     // itself would fill it with zeros first, and appending character by character costs more.
     thread_local std::string buffer;
@@ -285,8 +296,8 @@ void AppendUtf8(std::string& out, std::string_view bytes, Escape escape) {
         if (cp == utf8::kInvalid)
             out.append(kReplacementUtf8.bytes, kReplacementUtf8.length);
         else if (cp < 0x80)
-            out += (escape == Escape::Json ? t.json : t.terminal)[cp];
-        else if (!TerminalFormOf(cp, shown))
+            out += t.Ascii(escape)[cp];
+        else if (escape == Escape::None || !TerminalFormOf(cp, shown))
             out.append(bytes.substr(i - length, length));
         else if (escape == Escape::Json) // the same string, and as safe on a terminal
             out += JsonEscapeOf(cp);

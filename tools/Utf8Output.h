@@ -5,7 +5,7 @@
 #include <string_view>
 
 // File bytes (code page 932) and file names (UTF-8) as UTF-8 text for a terminal or for JSON, made
-// safe for either: file data and names are never terminal commands.
+// safe for either: file data and names are never terminal commands. Or as they stand.
 
 enum class Escape {
     // A C0 control character or DEL shows as its picture (CR as U+240D), a C1 one as U+FFFD, and
@@ -15,6 +15,8 @@ enum class Escape {
     // The escapes of a JSON string; the quotation marks around it are the caller's. What a
     // terminal is not given as it stands (but DEL) is a \u escape here too.
     Json,
+    // Nothing escaped: the text as it stands, for a spreadsheet's cell.
+    None,
 };
 
 // Appends code page 932 `bytes` to `out`. A character that does not decode becomes U+FFFD, one

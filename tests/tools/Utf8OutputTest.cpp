@@ -87,7 +87,7 @@ TEST(Utf8OutputTest, RunsComeOutAsTheirCharactersAlone) {
                 std::string bytes(length, 'a');
                 bytes.insert(at, inserted);
                 SCOPED_TRACE(testing::PrintToString(bytes));
-                for (const Escape escape : {Escape::Terminal, Escape::Json}) {
+                for (const Escape escape : {Escape::Terminal, Escape::Json, Escape::None}) {
                     std::string alone;
                     std::size_t undecodable = 0, first = std::string_view::npos;
                     for (std::size_t i = 0; i < bytes.size();) {
