@@ -84,12 +84,12 @@ CellStart StartOf(std::string_view cell, Decoder decode) {
 // with the offending byte, when a byte is not code page 932.
 bool ToCell(std::string_view text, std::string& cell, unsigned char& badByte) {
     cell.clear();
-    if (const std::size_t bad = FirstUndecodable(text); bad != std::string_view::npos) {
-        badByte = static_cast<unsigned char>(text[bad]);
+    if (AppendCp932(cell, text, Escape::None) > 0) {
+        badByte = static_cast<unsigned char>(text[FirstUndecodable(text)]);
         return false;
     }
-    AppendCp932(cell, text, Escape::None);
-    std::replace(cell.begin(), cell.end(), '\r', '\n');
+    for (std::size_t cr = cell.find('\r'); cr != std::string::npos; cr = cell.find('\r', cr + 1))
+        cell[cr] = '\n'; // found by memchr: most cells have none
     return true;
 }
 
