@@ -224,6 +224,21 @@ bool OpensQuotation(char32_t before) {
                std::u32string_view::npos;
 }
 
+// How many bytes from `i` on are ASCII that a question file takes as they stand, the same in both
+// encodings: all but a line break, a zero byte, a quotation mark and a plus sign.
+std::size_t PlainAscii(std::string_view cell, std::size_t i) {
+    static constexpr auto kPlain = [] {
+        std::array<bool, 256> plain{};
+        for (std::size_t b = 0; b < 0x80; ++b)
+            plain[b] = b != '\r' && b != '\n' && b != '\0' && b != '"' && b != '+';
+        return plain;
+    }();
+    const std::size_t start = i;
+    while (i < cell.size() && kPlain[static_cast<unsigned char>(cell[i])])
+        ++i;
+    return i - start;
+}
+
 // How one cell becomes question file bytes, and what in it the file cannot hold.
 class CellReader {
 public:
@@ -248,6 +263,11 @@ public:
         char32_t before = 0;
         bool badBytes = false; // the first bad byte shows where; the rest would repeat it
         for (std::size_t i = 0, length = 0; i < cell.size(); i += length) {
+            if ((length = PlainAscii(cell, i)) > 0) {
+                text.append(cell, i, length);
+                before = static_cast<unsigned char>(cell[i + length - 1]);
+                continue;
+            }
             const char32_t cp = m_decode(cell, i, length);
             if (cp == utf8::kInvalid) { // the same value as cp932::kInvalid
                 if (!std::exchange(badBytes, true))
