@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <deque>
 #include <future>
+#include <mutex>
 #include <ostream>
 #include <string_view>
 #include <thread>
@@ -37,8 +38,11 @@ public:
         AppendUtf8(m_jsonPath, path, Escape::Json);
     }
 
-    PartReport Part(const FilePart& part, const std::vector<ReadQuestion>& questions) const {
-        PartReport report;
+    // `text`: a part's written before, whose memory serves again.
+    PartReport Part(const FilePart& part, const std::vector<ReadQuestion>& questions,
+                    std::string text) const {
+        PartReport report{std::move(text)};
+        report.text.clear();
         // About what a part's text comes to as UTF-8 with its labels, so that it grows once.
         report.text.reserve(3 * part.Size());
         for (const ReadQuestion& c : questions) {
@@ -208,26 +212,39 @@ std::size_t Workers() {
 
 // The parts of a file are checked and formatted side by side, and written in file order, so
 // that a large file takes a fraction of the time; a few parts ahead at the most, so that memory
-// stays bounded.
+// stays bounded. The texts of parts written serve the parts to come, so that their memory is not
+// given back to the system and faulted in again for each.
 template <class Write>
 void CheckInParts(const FileCheck& check, const Formatter& format, Write write) {
     const std::size_t ahead = Workers();
-    const auto work = [&check, &format](const FilePart& part) {
+    std::mutex spareLock;
+    std::vector<std::string> spare;
+    const auto work = [&](const FilePart& part) {
+        std::string text;
+        if (const std::lock_guard lock(spareLock); !spare.empty()) {
+            text = std::move(spare.back());
+            spare.pop_back();
+        }
         CQuestionList read;
-        return format.Part(part, check.Check(part, read));
+        return format.Part(part, check.Check(part, read), std::move(text));
     };
     std::deque<std::future<PartReport>> pending;
+    const auto writeFirst = [&] {
+        PartReport report = pending.front().get();
+        pending.pop_front();
+        write(report);
+        const std::lock_guard lock(spareLock);
+        spare.push_back(std::move(report.text));
+    };
     for (const FilePart& part : check.Parts()) {
-        if (pending.size() == ahead) {
-            write(pending.front().get());
-            pending.pop_front();
-        }
+        if (pending.size() == ahead)
+            writeFirst();
         // Where no thread can be started, the part is checked when its turn comes.
         pending.push_back(
             std::async(std::launch::async | std::launch::deferred, work, std::cref(part)));
     }
-    for (; !pending.empty(); pending.pop_front())
-        write(pending.front().get());
+    while (!pending.empty())
+        writeFirst();
 }
 
 std::string Summary(std::size_t files, std::size_t questions, std::size_t unreadable,
