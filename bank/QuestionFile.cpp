@@ -1,10 +1,12 @@
 #include "QuestionFile.h"
 
+#include "ByteClasses.h"
 #include "Records.h"
 #include "Split.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -113,34 +115,146 @@ std::size_t FixUpComment(char* comment, std::size_t size) {
     return size;
 }
 
-// A field as it stands in its record: bytes begin to end - 1. SplitFields sets all seven.
+// A field as it stands in its record: bytes begin to end - 1.
 struct FieldRange {
     std::size_t begin, end;
 };
+using Fields = FieldRange[kFieldCount];
 
-// Finds the seven fields of a record in a single scan, with the same quote rules as SplitField:
-// the fields of a record are the pieces between the counted commas that one walk of the quote
-// state meets, so walking once gives every field that SplitField would. A line feed (kept in the
-// record by a plus sign) escapes a comma. Missing fields are empty.
-void SplitFields(std::string_view record, FieldRange (&fields)[kFieldCount]) {
-    std::size_t k = 0;
-    std::size_t start = 0; // moved on by one for every opening quote
-    for (std::size_t p = 0; p < record.size() && k < kFieldCount; ++p) {
-        const char c = record[p];
-        if (c == kQuote) {
-            // Up to the closing quote nothing separates; the closing quote is no comma.
-            ++start;
-            p = std::min(record.find(kQuote, p + 1), record.size());
-        } else if (c == kComma && !(p > 0 && record[p - 1] == kLineFeed)) {
-            fields[k++] = {start, p > 0 && record[p - 1] == kQuote ? p - 1 : p};
-            start = p + 1;
-        }
-    }
-    if (k < kFieldCount)
-        fields[k++] = {start, record.size()};
-    for (; k < kFieldCount; ++k)
-        fields[k] = {0, 0};
+// Bit i set for every i below n, n up to 64.
+std::uint64_t BitsBelow(std::size_t n) {
+    return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
 }
+
+// Bit i: whether an odd number of bits 0 to i of `bits` are set.
+std::uint64_t PrefixParity(std::uint64_t bits) {
+    for (int shift = 1; shift < 64; shift *= 2)
+        bits ^= bits << shift;
+    return bits;
+}
+
+// How many bits of `bits` are set. Between two commas there is mostly one opening quote or none,
+// and for those no count is needed: processors without a counting instruction would pay a call.
+std::size_t CountBits(std::uint64_t bits) {
+    return (bits & (bits - 1)) == 0 ? (bits != 0 ? 1 : 0)
+                                    : static_cast<std::size_t>(std::popcount(bits));
+}
+
+// Finds the seven fields of a record with the same quote rules as SplitField, from the masks of
+// its blocks in order: the fields are the pieces between the commas that count. Quotes open and
+// close in turn (outside, a quote opens; inside, the next one closes, and is then no comma), so a
+// byte is inside when an odd number of quotes up to it opened and closed. A comma counts outside,
+// unless a line feed (kept in the record by a plus sign) stands directly before it. Each opening
+// quote moves the field's start on by one byte, wherever in the field it stands; a quote directly
+// before the comma is left out. Missing fields are empty.
+class FieldFinder {
+public:
+    explicit FieldFinder(Fields& fields) : m_fields(fields) {}
+
+    // The masks of the record's block at `base`; `inRecord` tells which of its bytes are the
+    // record's.
+    void Take(const ByteMasks& block, std::size_t base, std::uint64_t inRecord) {
+        if (m_count == kFieldCount)
+            return;
+        const std::uint64_t quotes = block.quote & inRecord;
+        const std::uint64_t inside = PrefixParity(quotes) ^ (m_inside ? ~std::uint64_t{0} : 0);
+        std::uint64_t opening = quotes & inside;
+        const std::uint64_t afterLineFeed = block.lineFeed << 1 | m_lineFeedBefore;
+        const std::uint64_t afterQuote = quotes << 1 | m_quoteBefore;
+        for (std::uint64_t counted = block.comma & inRecord & ~inside & ~afterLineFeed;
+             counted != 0 && m_count < kFieldCount; counted &= counted - 1) {
+            const auto bit = static_cast<std::size_t>(std::countr_zero(counted));
+            const std::uint64_t before = BitsBelow(bit);
+            m_start += CountBits(opening & before);
+            opening &= ~before;
+            const std::size_t p = base + bit;
+            m_fields[m_count++] = {m_start, p - (afterQuote >> bit & 1)};
+            m_start = p + 1;
+        }
+        m_start += CountBits(opening);
+        m_inside = inside >> 63;
+        m_lineFeedBefore = block.lineFeed >> 63;
+        m_quoteBefore = quotes >> 63;
+    }
+
+    bool Full() const { return m_count == kFieldCount; }
+
+    // After the record's last block: the last field runs to its end.
+    void Finish(std::size_t size) {
+        if (m_count < kFieldCount)
+            m_fields[m_count++] = {m_start, size};
+        for (; m_count < kFieldCount; ++m_count)
+            m_fields[m_count] = {0, 0};
+    }
+
+private:
+    Fields& m_fields;
+    std::size_t m_count = 0;
+    std::size_t m_start = 0; // moved on by one for every opening quote
+    std::uint64_t m_inside = 0, m_lineFeedBefore = 0, m_quoteBefore = 0; // from the block before
+};
+
+void SplitFields(std::string_view record, Fields& fields) {
+    FieldFinder finder(fields);
+    for (std::size_t base = 0; base < record.size() && !finder.Full(); base += kBlockSize) {
+        const std::size_t size = std::min(kBlockSize, record.size() - base);
+        finder.Take(ClassifyBytes(record.data() + base, size), base, BitsBelow(size));
+    }
+    finder.Finish(record.size());
+}
+
+// A record as RecordWalk finds it, and, when it holds no plus sign, its fields.
+struct ScannedRecord {
+    std::size_t offset, size;
+    bool hasPlus;
+    Fields fields; // of a record with a plus sign, found only once the plus signs are out
+};
+
+// The records of a text, as RecordWalk gives them, each with its fields found in the same pass
+// over its bytes: a line feed ends the record unless a plus sign stands directly before it.
+class RecordScan {
+public:
+    explicit RecordScan(std::string_view bytes) : m_text(ReadableText(bytes)) {
+        if (m_text.empty())
+            return; // one empty record
+        m_text.remove_suffix(m_text.back() == kLineFeed ? 1 : 0);
+        m_done = m_text.empty(); // a text of one line feed
+    }
+
+    bool Next(ScannedRecord& record) {
+        if (m_done)
+            return false;
+        FieldFinder finder(record.fields);
+        record.offset = m_start;
+        record.hasPlus = false;
+        std::size_t end = m_text.size();
+        std::uint64_t plusBefore = 0; // a record starts after a line feed
+        for (std::size_t base = m_start; base < m_text.size(); base += kBlockSize) {
+            const ByteMasks block =
+                ClassifyBytes(m_text.data() + base, std::min(kBlockSize, m_text.size() - base));
+            const std::uint64_t ends = block.lineFeed & ~(block.plus << 1 | plusBefore);
+            const std::uint64_t inRecord = ends != 0 ? (ends & -ends) - 1 : ~std::uint64_t{0};
+            record.hasPlus = record.hasPlus || (block.plus & inRecord) != 0;
+            if (!record.hasPlus) // a record without plus signs holds no line feed either
+                finder.Take(block, base - m_start, inRecord);
+            if (ends != 0) {
+                end = base + static_cast<std::size_t>(std::countr_zero(ends));
+                break;
+            }
+            plusBefore = block.plus >> 63;
+        }
+        record.size = end - m_start;
+        finder.Finish(record.size);
+        m_done = end == m_text.size();
+        m_start = end + 1;
+        return true;
+    }
+
+private:
+    std::string_view m_text; // final line feed left out
+    std::size_t m_start = 0;
+    bool m_done = false;
+};
 
 // What one record gives: the sizes of its six texts, which stand one after the other, and the
 // index.
@@ -149,14 +263,18 @@ struct LaidOut {
     std::int32_t correct = 0;
 };
 
-// Cuts the record into fields and lays the question's texts out from `out` on, at or before the
-// record's own bytes, which are rewritten: plus signs, and the line feeds they kept, are taken out.
-// `hasPlus`: whether the record holds a plus sign; only one can keep a line feed in it.
-LaidOut LayOut(char* record, std::size_t size, bool hasPlus, char* out) {
-    if (hasPlus)
-        size = static_cast<std::size_t>(std::remove(record, record + size, kPlus) - record);
-    FieldRange fields[kFieldCount];
-    SplitFields({record, size}, fields);
+// Lays the question's texts out from `out` on, at or before the record's own bytes, which are
+// rewritten: plus signs, and the line feeds they kept, are taken out. The fields of a record
+// with a plus sign are found here, once the plus signs are out; only such a record can keep a
+// line feed.
+LaidOut LayOut(char* base, ScannedRecord& found, char* out) {
+    char* const record = base + found.offset;
+    const bool hasPlus = found.hasPlus;
+    Fields& fields = found.fields;
+    if (hasPlus) {
+        const char* const end = std::remove(record, record + found.size, kPlus);
+        SplitFields({record, static_cast<std::size_t>(end - record)}, fields);
+    }
 
     LaidOut question;
     for (std::size_t k = 0; k < kFieldCount; ++k) {
@@ -185,9 +303,9 @@ class TextLayout {
 public:
     explicit TextLayout(char* bytes) : m_next(bytes) {}
 
-    // Appends the question that the record gives.
-    void Add(char* record, std::size_t size, bool hasPlus, CQuestionList& questions) {
-        const LaidOut question = LayOut(record, size, hasPlus, m_next);
+    // Appends the question that the record of `bytes` gives.
+    void Add(char* bytes, ScannedRecord& record, CQuestionList& questions) {
+        const LaidOut question = LayOut(bytes, record, m_next);
         questions.AddKept(m_next, CQuestion::EndsOf(question.sizes), question.correct);
         for (const std::size_t length : question.sizes)
             m_next += length;
@@ -243,16 +361,10 @@ CQuestionList ReadQuestionText(FileBytes bytes) {
     const std::span<char> kept = questions.KeepBytes(std::move(bytes));
     const std::string_view text = ReadableText({kept.data(), kept.size()});
     TextLayout layout(kept.data());
-    // The layout rewrites each record's bytes only once the walk has passed them.
-    std::size_t plus = text.find(kPlus); // the next one, sought once rather than in every record
-    RecordWalk records(text);
-    for (Record found; records.Next(found);) {
-        const std::size_t end = found.offset + found.bytes.size();
-        const bool hasPlus = plus < end;
-        if (hasPlus)
-            plus = text.find(kPlus, end);
-        layout.Add(kept.data() + found.offset, found.bytes.size(), hasPlus, questions);
-    }
+    // The layout rewrites each record's bytes only once the scan has passed them.
+    RecordScan records(text);
+    for (ScannedRecord found; records.Next(found);)
+        layout.Add(kept.data(), found, questions);
     return questions;
 }
 
@@ -332,13 +444,12 @@ bool ReadsBackAs(std::string_view held, std::string_view read) {
 // The first field of `q` that `line`, its line as written, reads back different (0 the text, 1 to
 // 4 the choices, 5 the index, 6 the comment); -1 when none does. `line` is read in place.
 int FirstDifference(const CQuestion& q, std::string& line) {
-    RecordWalk records(line);
-    Record record;
+    RecordScan records(line);
+    ScannedRecord record;
     if (!records.Next(record)) // a zero byte at its very start
         return 0;
     char* const bytes = line.data();
-    const LaidOut read = LayOut(bytes + record.offset, record.bytes.size(),
-                                record.bytes.find(kPlus) != std::string_view::npos, bytes);
+    const LaidOut read = LayOut(bytes, record, bytes);
     const std::string_view held[6] = {q.GetText(),    q.GetChoice(0), q.GetChoice(1),
                                       q.GetChoice(2), q.GetChoice(3), q.GetComment()};
     std::size_t at = 0;
