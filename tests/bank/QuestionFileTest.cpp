@@ -1,4 +1,5 @@
 #include "QuestionFile.h"
+#include "ByteClasses.h"
 #include "QuestionFields.h"
 
 #include <gtest/gtest.h>
@@ -357,6 +358,60 @@ TEST(QuestionFileDifferentialTest, OnePassReaderMatchesRecordByRecordLoop) {
         ASSERT_EQ(FieldsOf(ReadQuestionText(input)), FieldsOf(ReadQuestionTextByRecords(input)))
             << ::testing::PrintToString(input);
     }
+}
+
+// Runs `check` once with every byte classifier this processor has, the portable one included.
+template <typename Check> void WithEveryClassifier(Check&& check) {
+    const ByteClassifier before = ActiveByteClassifier();
+    for (const ByteClassifier classifier :
+         {ByteClassifier::Portable, ByteClassifier::Sse2, ByteClassifier::Avx2})
+        if (UseByteClassifier(classifier)) {
+            SCOPED_TRACE(static_cast<int>(classifier));
+            check();
+        }
+    UseByteClassifier(before);
+}
+
+TEST(QuestionFileDifferentialTest, EveryClassifierMatchesTheRecordByRecordLoop) {
+    WithEveryClassifier([] {
+        std::mt19937 random(11);
+        for (int round = 0; round < 5000; ++round) {
+            const std::string input = RandomInput(random);
+            ASSERT_EQ(FieldsOf(ReadQuestionText(input)), FieldsOf(ReadQuestionTextByRecords(input)))
+                << ::testing::PrintToString(input);
+        }
+    });
+}
+
+// The bytes the rules look at, and double-byte characters whose lead byte stands before a comma,
+// a quote or a plus sign, at every offset around the boundaries of 16, 32 and 64-byte blocks, in
+// the first record and in the next, of records shorter and longer than a block.
+TEST(QuestionFileDifferentialTest, AroundEveryBlockBoundary) {
+    const std::string lines[] = {
+        kLine + "\r\n" + kLine + "\r\n",
+        "\"" + std::string(40, 'a') + "\",\"" + std::string(20, 'b') + "\",\"c\",\"d\",\"e\",1,\"" +
+            std::string(70, 'k') + "\"\r\n",
+        std::string(150, ','),
+        std::string(130, '"') + "," + std::string(9, '"'),
+    };
+    const std::string pieces[] = {"\"",     ",",     "\r",       "\n",  "+",    "+\n",   "\x82,",
+                                  "\x82\"", "\x82+", "\x88\x9f", "\",", "\n,",  "\"\"",  "\r\n",
+                                  "+\r\n",  "\",\"", "+,",       "+\"", "+\n,", "+\r\n,"};
+    WithEveryClassifier([&] {
+        for (const std::string& line : lines)
+            for (const std::size_t boundary : {16, 32, 48, 64, 128})
+                for (std::size_t at = boundary - 3; at <= boundary + 2; ++at)
+                    for (const std::string& piece : pieces) {
+                        std::string once = line;
+                        once.insert(std::min(at, once.size()), piece);
+                        std::string twice = once + once; // the second at the same place
+                        twice.insert(std::min(once.size() + at, twice.size()), piece);
+                        for (const std::string& input : {once, twice})
+                            ASSERT_EQ(FieldsOf(ReadQuestionText(input)),
+                                      FieldsOf(ReadQuestionTextByRecords(input)))
+                                << ::testing::PrintToString(input);
+                    }
+    });
 }
 
 } // namespace
