@@ -321,36 +321,47 @@ std::unique_ptr<CQuestion> MakeQuestion(std::string (&fields)[kFieldCount]) {
                                        ParseIndex(fields[5]), fields[6]);
 }
 
-// Gathers the writer's small pieces into chunks for the sink; a piece of a chunk's size or more
-// goes through on its own.
+// Gathers the writer's lines into chunks for the sink. A line that fits in a chunk is written
+// straight into it (Room, then Line); a longer one goes in pieces, and a piece of a chunk's size or
+// more goes through on its own, so that memory does not grow with the length of a text.
 class Chunks {
 public:
-    explicit Chunks(const ByteSink& sink) : m_sink(sink) { m_chunk.reserve(kSize); }
+    static constexpr std::size_t kSize = 1 << 16;
+
+    explicit Chunks(const ByteSink& sink) : m_sink(sink), m_chunk(new char[kSize]) {}
+
+    // Whether `size` more bytes fit after handing the full chunk on, as far as it must be.
+    bool Room(std::size_t size) {
+        if (m_used + size > kSize)
+            Flush();
+        return m_used + size <= kSize;
+    }
+    // Where the next bytes go, and how far a line written there reached.
+    char* Line() { return m_chunk.get() + m_used; }
+    void LineEnds(const char* end) { m_used = static_cast<std::size_t>(end - m_chunk.get()); }
 
     void Put(std::string_view piece) {
-        if (m_chunk.size() + piece.size() > kSize) {
-            Flush();
-            if (piece.size() >= kSize) {
-                m_ok = m_ok && m_sink(piece);
-                return;
-            }
+        if (!Room(piece.size())) {
+            m_ok = m_ok && m_sink(piece);
+            return;
         }
-        m_chunk.append(piece);
+        std::memcpy(Line(), piece.data(), piece.size());
+        m_used += piece.size();
     }
 
     // False once the sink has refused a piece.
     bool Flush() {
-        if (m_ok && !m_chunk.empty())
-            m_ok = m_sink(m_chunk);
-        m_chunk.clear();
+        if (m_ok && m_used > 0)
+            m_ok = m_sink({m_chunk.get(), m_used});
+        m_used = 0;
         return m_ok;
     }
     bool Ok() const { return m_ok; }
 
 private:
-    static constexpr std::size_t kSize = 1 << 16;
     const ByteSink& m_sink;
-    std::string m_chunk;
+    std::unique_ptr<char[]> m_chunk;
+    std::size_t m_used = 0;
     bool m_ok = true;
 };
 
@@ -402,10 +413,13 @@ namespace {
 template <class Put> void PutLine(const CQuestion& q, Put&& put) {
     const auto putText = [&put](std::string_view text) {
         std::size_t from = 0;
-        for (std::size_t lf; (lf = text.find(kLineFeed, from)) != std::string_view::npos;
-             from = lf + 1) {
-            put(text.substr(from, lf - from));
-            put(lf > 0 && text[lf - 1] == kCarriageReturn ? "+\n" : "\r+\n");
+        for (const char* lf; (lf = static_cast<const char*>(
+                                  std::memchr(text.data() + from, kLineFeed, text.size() - from)));
+             from = static_cast<std::size_t>(lf - text.data()) + 1) {
+            const std::size_t at = static_cast<std::size_t>(lf - text.data());
+            put(text.substr(from, at - from));
+            put(at > 0 && text[at - 1] == kCarriageReturn ? std::string_view("+\n")
+                                                          : std::string_view("\r+\n"));
         }
         put(text.substr(from));
     };
@@ -422,6 +436,23 @@ template <class Put> void PutLine(const CQuestion& q, Put&& put) {
     put(",\"");
     putText(q.GetComment());
     put("\"\r\n");
+}
+
+// The most bytes that PutLine can make of `q`: each byte of its texts at most three (a line feed
+// becomes CR + LF), and the quotes, commas, index and line end.
+std::size_t LineBound(const CQuestion& q) {
+    constexpr std::size_t kAround = 2 * 6 + 6 + 11 + 2;
+    return 3 * q.GetTexts().size() + kAround;
+}
+
+// Puts the line of `q` into memory from `out` on, which has room for LineBound(q) bytes; gives
+// its end.
+char* WriteLine(const CQuestion& q, char* out) {
+    PutLine(q, [&out](std::string_view piece) {
+        std::memcpy(out, piece.data(), piece.size());
+        out += piece.size();
+    });
+    return out;
 }
 
 // Equal, but for the line breaks in `held` (CR LF, or a lone LF), which read back as the lone CR
@@ -469,12 +500,50 @@ int FirstDifference(const CQuestion& q, std::string& line) {
     return records.Next(record) ? 6 : -1;
 }
 
+// Whether the texts of questions n to n + count - 1, which lie one after the other, hold a
+// quotation mark, a plus sign or a zero byte. Only those bytes can make a question's line read
+// back different: without them each text is one quoted field, and its line one record.
+bool MayReadBackDifferent(const CQuestionList& questions, std::size_t n, std::size_t count) {
+    const char* const begin = questions[n]->GetTexts().data();
+    const std::string_view last = questions[n + count - 1]->GetTexts();
+    const std::string_view texts(begin,
+                                 static_cast<std::size_t>(last.data() + last.size() - begin));
+    if (texts.empty())
+        return false;
+    if (std::memchr(texts.data(), '\0', texts.size()) != nullptr)
+        return true;
+    for (std::size_t base = 0; base < texts.size(); base += kBlockSize) {
+        const ByteMasks block =
+            ClassifyBytes(texts.data() + base, std::min(kBlockSize, texts.size() - base));
+        if ((block.quote | block.plus) != 0)
+            return true;
+    }
+    return false;
+}
+
+// How many questions from n on, at most 256, have their texts one right after the other's.
+std::size_t RunOfTexts(const CQuestionList& questions, std::size_t n) {
+    constexpr std::size_t kMost = 256;
+    std::size_t count = 1;
+    for (std::string_view texts = questions[n]->GetTexts();
+         count < kMost && n + count < questions.GetCount(); ++count) {
+        const std::string_view next = questions[n + count]->GetTexts();
+        if (next.data() != texts.data() + texts.size())
+            break;
+        texts = next;
+    }
+    return count;
+}
+
 } // namespace
 
 bool WriteQuestionText(const CQuestionList& questions, const ByteSink& sink) {
     Chunks out(sink);
     for (const CQuestion* q : questions) {
-        PutLine(*q, [&out](std::string_view piece) { out.Put(piece); });
+        if (out.Room(LineBound(*q)))
+            out.LineEnds(WriteLine(*q, out.Line()));
+        else
+            PutLine(*q, [&out](std::string_view piece) { out.Put(piece); });
         if (!out.Ok())
             return false;
     }
@@ -495,9 +564,18 @@ ReadBackCheck CheckReadBack(const CQuestionList& questions, std::size_t limit) {
     check.oneMore = questions.IsEmpty();
     std::string line;
     for (std::size_t n = 0; n < questions.GetCount(); ++n) {
+        // Questions whose texts lie one after the other, as those of a file do, are looked
+        // through together, a few at a time: mostly none of them needs its line read back.
+        const std::size_t run = RunOfTexts(questions, n);
+        if (!MayReadBackDifferent(questions, n, run)) {
+            n += run - 1;
+            continue;
+        }
         const CQuestion& q = *questions[n];
-        line.clear();
-        PutLine(q, [&line](std::string_view piece) { line += piece; });
+        if (!MayReadBackDifferent(questions, n, 1))
+            continue;
+        line.resize(LineBound(q));
+        line.resize(static_cast<std::size_t>(WriteLine(q, line.data()) - line.data()));
         const int differs = FirstDifference(q, line);
         if (differs < 0)
             continue;

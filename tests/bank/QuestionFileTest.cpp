@@ -338,6 +338,25 @@ TEST(CheckReadBackTest, AgreesWithReadingTheWholeFile) {
     }
 }
 
+// A file's questions, whose texts lie one after the other, give what the same questions made one
+// by one give, wherever among them those that come back different stand.
+TEST(CheckReadBackTest, ReadQuestionsGiveWhatTheSameQuestionsMadeOneByOneGive) {
+    const std::string odd = "\"x\"\"y\",\"a\",\"b\",\"c\",\"d\",1,\"k\"\r\n"; // a quote stays in
+    for (const std::size_t at : {0, 1, 255, 256, 257, 599}) {
+        std::string file;
+        for (std::size_t n = 0; n < 600; ++n)
+            file += (n == at || n == 2 * at + 3 ? odd : kLine + "\r\n");
+        const CQuestionList read = ReadQuestionText(file);
+        CQuestionList madeOneByOne;
+        AddAll(madeOneByOne, FieldsOf(read));
+        const ReadBackCheck fromFile = CheckReadBack(read, 5);
+        const ReadBackCheck expected = CheckReadBack(madeOneByOne, 5);
+        EXPECT_EQ(fromFile.first, expected.first) << at;
+        EXPECT_EQ(fromFile.count, expected.count) << at;
+        EXPECT_GE(expected.count, 1u) << at;
+    }
+}
+
 // Inputs of the bytes that matter to the format, in short runs and structural pieces.
 std::string RandomInput(std::mt19937& random) {
     static const std::string pieces[] = {
