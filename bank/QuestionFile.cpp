@@ -411,7 +411,14 @@ namespace {
 // out as CR + LF: the plus sign carries the record on over the line feed, so the rest of the
 // question stays in its fields.
 template <class Put> void PutLine(const CQuestion& q, Put&& put) {
-    const auto putText = [&put](std::string_view text) {
+    // Most questions hold no line break at all: one look through all their texts shows it.
+    const std::string_view texts = q.GetTexts();
+    const bool lineBreaks = std::memchr(texts.data(), kLineFeed, texts.size()) != nullptr;
+    const auto putText = [&put, lineBreaks](std::string_view text) {
+        if (!lineBreaks) {
+            put(text);
+            return;
+        }
         std::size_t from = 0;
         for (const char* lf; (lf = static_cast<const char*>(
                                   std::memchr(text.data() + from, kLineFeed, text.size() - from)));

@@ -2,7 +2,8 @@
 // process (or its children): a run of the figure, then a run of the floor, and again. Prints for
 // each the median time of both and the ratio figure / floor of every pair: median, min and max.
 // Run it on one core (taskset -c N): the figures are those of one core.
-//   floor-bench [PAIRS]    PAIRS pairs of each (default 7)
+//   floor-bench [PAIRS [WORD]]    PAIRS pairs of each (default 7); with WORD, only the figures
+//                                 whose name holds it
 // The question file is 1,000,000 questions of 168 bytes (AddAuthoredQuestions); the sheet
 // figures take its first 100,000. Files go to a folder of their own in $TMPDIR (or /tmp), where
 // fsync reaches the disk unless that is a memory file system (then the save figures say so).
@@ -57,8 +58,12 @@ double Median(std::vector<double> values) {
 
 // Times the figure and its floor in turns, and prints what the pairs give. `megabytes`, when not
 // 0, adds the figure's speed.
+const char* g_only = ""; // the word that the figures to run have in their name
+
 void Compare(const char* what, const Timed& figure, const char* floorName, const Timed& floor,
              int pairs, double megabytes = 0) {
+    if (std::strstr(what, g_only) == nullptr)
+        return;
     Milliseconds(figure); // once each first: the first run of anything pays for more than it
     Milliseconds(floor);
     std::vector<double> figures, floors, ratios;
@@ -132,6 +137,8 @@ volatile std::size_t g_sink; // keeps results that are otherwise unused
 
 int main(int argc, char** argv) {
     const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    if (argc > 2)
+        g_only = argv[2];
     const char* tmp = std::getenv("TMPDIR");
     std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
                          "/morva-floor-bench-XXXXXX";
