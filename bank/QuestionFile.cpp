@@ -256,6 +256,47 @@ private:
     bool m_done = false;
 };
 
+// Copies `size` bytes from `from` to `to`, which is not after `from`; the two may overlap. Most
+// texts are short, and for them two loads and two stores that overlap do it, without a call: every
+// load comes before the stores, so the bytes are read before any is overwritten.
+void MoveDown(char* to, const char* from, std::size_t size) {
+    const auto move = [to, from, size]<std::size_t kWord>() {
+        char head[kWord], tail[kWord];
+        std::memcpy(head, from, kWord);
+        std::memcpy(tail, from + size - kWord, kWord);
+        std::memcpy(to, head, kWord);
+        std::memcpy(to + size - kWord, tail, kWord);
+    };
+    if (size >= 32)
+        std::memmove(to, from, size);
+    else if (size >= 16)
+        move.template operator()<16>();
+    else if (size >= 8)
+        move.template operator()<8>();
+    else if (size >= 4)
+        move.template operator()<4>();
+    else
+        for (std::size_t i = 0; i < size; ++i) // from the first on, as the copy goes down
+            to[i] = from[i];
+}
+
+// Takes every `c` out of bytes[0] to bytes[size - 1], the others staying in order; gives how many
+// are left. Plus signs and the line feeds they keep are few: the bytes between them move at once.
+std::size_t RemoveAll(char* bytes, std::size_t size, char c) {
+    char* out = static_cast<char*>(std::memchr(bytes, c, size));
+    if (out == nullptr)
+        return size;
+    const char* const end = bytes + size;
+    for (const char* in = out + 1; in < end;) {
+        const void* const found = std::memchr(in, c, static_cast<std::size_t>(end - in));
+        const char* const next = found != nullptr ? static_cast<const char*>(found) : end;
+        std::memmove(out, in, static_cast<std::size_t>(next - in));
+        out += next - in;
+        in = next + 1;
+    }
+    return static_cast<std::size_t>(out - bytes);
+}
+
 // What one record gives: the sizes of its six texts, which stand one after the other, and the
 // index.
 struct LaidOut {
@@ -272,8 +313,7 @@ LaidOut LayOut(char* base, ScannedRecord& found, char* out) {
     const bool hasPlus = found.hasPlus;
     Fields& fields = found.fields;
     if (hasPlus) {
-        const char* const end = std::remove(record, record + found.size, kPlus);
-        SplitFields({record, static_cast<std::size_t>(end - record)}, fields);
+        SplitFields({record, RemoveAll(record, found.size, kPlus)}, fields);
     }
 
     LaidOut question;
@@ -281,14 +321,12 @@ LaidOut LayOut(char* base, ScannedRecord& found, char* out) {
         char* const field = record + fields[k].begin;
         std::size_t length = fields[k].end - fields[k].begin;
         if (hasPlus)
-            length =
-                static_cast<std::size_t>(std::remove(field, field + length, kLineFeed) - field);
+            length = RemoveAll(field, length, kLineFeed);
         if (k == 5) {
             question.correct = ParseIndex({field, length});
             continue;
         }
-        if (length > 0) // towards the start of the bytes, or where it stands
-            std::memmove(out, field, length);
+        MoveDown(out, field, length);
         if (k == 6)
             length = FixUpComment(out, length);
         question.sizes[std::min<std::size_t>(k, 5)] = length;
