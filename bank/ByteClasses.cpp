@@ -15,29 +15,16 @@ constexpr char kComma = ',';
 constexpr char kLineFeed = '\n';
 constexpr char kPlus = '+';
 
-// Each classifier takes a whole block.
-using Classify = ByteMasks (*)(const char* block);
+using byte_classes::Classify;
 
 ByteMasks ClassifyPortable(const char* block) {
     ByteMasks masks;
     for (std::size_t i = 0; i < kBlockSize; ++i) {
-        const std::uint64_t bit = std::uint64_t{1} << i;
-        switch (block[i]) {
-        case kQuote:
-            masks.quote |= bit;
-            break;
-        case kComma:
-            masks.comma |= bit;
-            break;
-        case kLineFeed:
-            masks.lineFeed |= bit;
-            break;
-        case kPlus:
-            masks.plus |= bit;
-            break;
-        default:
-            break;
-        }
+        const char c = block[i];
+        masks.quote |= std::uint64_t{c == kQuote} << i;
+        masks.comma |= std::uint64_t{c == kComma} << i;
+        masks.lineFeed |= std::uint64_t{c == kLineFeed} << i;
+        masks.plus |= std::uint64_t{c == kPlus} << i;
     }
     return masks;
 }
@@ -124,36 +111,35 @@ ByteClassifier Widest() {
     return ByteClassifier::Portable;
 }
 
-struct Active {
-    ByteClassifier name = Widest();
-    Classify classify = Of(name);
-};
+ByteClassifier g_active = ByteClassifier::Portable;
 
-Active& TheActive() {
-    static Active active;
-    return active;
-}
+// Chosen before main; until then the portable classifier serves.
+const bool g_chosen = UseByteClassifier(Widest());
 
 } // namespace
 
-ByteMasks ClassifyBytes(const char* bytes, std::size_t size) {
-    const Classify classify = TheActive().classify;
-    if (size >= kBlockSize)
-        return classify(bytes);
+namespace byte_classes {
+
+Classify g_classify = ClassifyPortable;
+
+ByteMasks ClassifyTail(const char* bytes, std::size_t size) {
     // The last bytes of a text: a block of zeros, which belong to no class, holds them.
     char block[kBlockSize] = {};
     if (size > 0)
         std::memcpy(block, bytes, size);
-    return classify(block);
+    return g_classify(block);
 }
+
+} // namespace byte_classes
 
 bool UseByteClassifier(ByteClassifier classifier) {
     if (!Has(classifier))
         return false;
-    TheActive() = {classifier, Of(classifier)};
+    g_active = classifier;
+    byte_classes::g_classify = Of(classifier);
     return true;
 }
 
 ByteClassifier ActiveByteClassifier() {
-    return TheActive().name;
+    return g_active;
 }

@@ -14,9 +14,19 @@ struct ByteMasks {
 
 inline constexpr std::size_t kBlockSize = 64;
 
+namespace byte_classes {
+// Each classifier takes a whole block. The one in use: the widest, chosen before main.
+using Classify = ByteMasks (*)(const char* block);
+extern Classify g_classify;
+ByteMasks ClassifyTail(const char* bytes, std::size_t size);
+} // namespace byte_classes
+
 // The classes of bytes[0] to bytes[size - 1]; only those are read, and for a size under a block the
 // masks' bits from `size` on are 0.
-ByteMasks ClassifyBytes(const char* bytes, std::size_t size);
+inline ByteMasks ClassifyBytes(const char* bytes, std::size_t size) {
+    return size >= kBlockSize ? byte_classes::g_classify(bytes)
+                              : byte_classes::ClassifyTail(bytes, size);
+}
 
 // The instructions that classify: by default the widest this processor has. Tests ask for each.
 enum class ByteClassifier { Portable, Sse2, Avx2 };

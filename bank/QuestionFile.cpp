@@ -128,9 +128,12 @@ std::uint64_t BitsBelow(std::size_t n) {
 
 // Bit i: whether an odd number of bits 0 to i of `bits` are set.
 std::uint64_t PrefixParity(std::uint64_t bits) {
-    for (int shift = 1; shift < 64; shift *= 2)
-        bits ^= bits << shift;
-    return bits;
+    bits ^= bits << 1;
+    bits ^= bits << 2;
+    bits ^= bits << 4;
+    bits ^= bits << 8;
+    bits ^= bits << 16;
+    return bits ^ bits << 32;
 }
 
 // How many bits of `bits` are set. Between two commas there is mostly one opening quote or none,
@@ -310,17 +313,23 @@ struct LaidOut {
 // line feed.
 LaidOut LayOut(char* base, ScannedRecord& found, char* out) {
     char* const record = base + found.offset;
-    const bool hasPlus = found.hasPlus;
     Fields& fields = found.fields;
-    if (hasPlus) {
-        SplitFields({record, RemoveAll(record, found.size, kPlus)}, fields);
+    // Line feeds can stand only from the first on; the fields before it have none to take out.
+    std::size_t lineFeed = found.size;
+    if (found.hasPlus) {
+        const std::size_t size = RemoveAll(record, found.size, kPlus);
+        SplitFields({record, size}, fields);
+        const void* const first = std::memchr(record, kLineFeed, size);
+        lineFeed = first != nullptr
+                       ? static_cast<std::size_t>(static_cast<const char*>(first) - record)
+                       : found.size;
     }
 
     LaidOut question;
     for (std::size_t k = 0; k < kFieldCount; ++k) {
         char* const field = record + fields[k].begin;
         std::size_t length = fields[k].end - fields[k].begin;
-        if (hasPlus)
+        if (fields[k].end > lineFeed)
             length = RemoveAll(field, length, kLineFeed);
         if (k == 5) {
             question.correct = ParseIndex({field, length});
