@@ -1,5 +1,6 @@
 #include "ByteClasses.h"
 
+#include <bit>
 #include <cstring>
 #include <initializer_list>
 
@@ -17,14 +18,27 @@ constexpr char kPlus = '+';
 
 using byte_classes::Classify;
 
+// Bit k of the result: whether byte k of the eight in `word` (byte 0 the lowest) is `c`.
+std::uint64_t EightMatches(std::uint64_t word, char c) {
+    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7f;
+    const std::uint64_t differ = word ^ (0x0101010101010101 * static_cast<unsigned char>(c));
+    // 0x80 in each byte that is 0 in `differ`, and nothing else: no carry crosses a byte.
+    const std::uint64_t same = ~(((differ & kLow7) + kLow7) | differ | kLow7);
+    return (same >> 7) * 0x0102040810204080 >> 56; // gathers each byte's bit into the top byte
+}
+
+// Eight bytes at a time in a 64-bit word, for processors without a classifier of their own.
 ByteMasks ClassifyPortable(const char* block) {
     ByteMasks masks;
-    for (std::size_t i = 0; i < kBlockSize; ++i) {
-        const char c = block[i];
-        masks.quote |= std::uint64_t{c == kQuote} << i;
-        masks.comma |= std::uint64_t{c == kComma} << i;
-        masks.lineFeed |= std::uint64_t{c == kLineFeed} << i;
-        masks.plus |= std::uint64_t{c == kPlus} << i;
+    for (std::size_t at = 0; at < kBlockSize; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, block + at, sizeof word);
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        masks.quote |= EightMatches(word, kQuote) << at;
+        masks.comma |= EightMatches(word, kComma) << at;
+        masks.lineFeed |= EightMatches(word, kLineFeed) << at;
+        masks.plus |= EightMatches(word, kPlus) << at;
     }
     return masks;
 }
