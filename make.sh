@@ -66,6 +66,7 @@ bench)
     build/bench/tests/bench/morva-bench "${@:2}"
     build/bench/tests/bench/practice-bench "${@:2}"
     build/bench/tests/bench/open-bench # fresh processes of the real program: takes no filter
+    build/bench/tests/bench/floor-bench # each figure beside its floor, in turns: takes no filter
     ;;
 *)
     echo "usage: $0 run|test|sanitize|bench|format" >&2
