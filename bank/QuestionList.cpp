@@ -44,7 +44,8 @@ CQuestionList& CQuestionList::operator=(CQuestionList&& other) noexcept {
 }
 
 void CQuestionList::Add(std::unique_ptr<CQuestion> question) {
-    m_added.reserve(m_added.size() + 1); // so that the second push cannot fail
+    if (m_added.size() == m_added.capacity()) // so that the second push cannot fail
+        m_added.reserve(2 * m_added.size() + 1);
     m_items.push_back(question.get());
     m_added.push_back(question.release());
 }
