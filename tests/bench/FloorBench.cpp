@@ -4,8 +4,8 @@
 // Run it on one core (taskset -c N): the figures are those of one core.
 //   floor-bench [PAIRS [WORD]]    PAIRS pairs of each (default 7); with WORD, only the figures
 //                                 whose name holds it
-// The question file is 1,000,000 questions of 168 bytes (AddAuthoredQuestions); the sheet
-// figures take its first 100,000. Files go to a folder of their own in $TMPDIR (or /tmp), where
+// The question file is 1,000,000 questions of 168 bytes (AddAuthoredQuestions); Save writes
+// them as read from it, as after an Open; the sheet figures take its first 100,000. Files go to a folder of their own in $TMPDIR (or /tmp), where
 // fsync reaches the disk unless that is a memory file system (then the save figures say so).
 
 #include "FileIo.h"
@@ -170,15 +170,17 @@ int main(int argc, char** argv) {
     Compare("reading, in memory", reading, "memchr line count",
             {[&] { g_sink = CountLines(file); }}, pairs, fileMB);
 
+    // What a user saves: the questions of an opened file, as Open made them.
+    const CQuestionList opened = ReadQuestionText(file);
     const std::string savePath = folder + "/saved.csv", floorPath = folder + "/floor.csv";
     const Timed floorWrite{[&] { WriteOnceAndFlush(floorPath, file); },
                            [&] { unlink(floorPath.c_str()); }};
-    Compare("Save (write only)", {[&] { Save(questions, savePath); }},
+    Compare("Save (write only)", {[&] { Save(opened, savePath); }},
             "one write() + fsync, same bytes", floorWrite, pairs, fileMB);
     Compare("Save as the program does it (check first)",
             {[&] {
-                 g_sink = CheckReadBack(questions, 5).count;
-                 Save(questions, savePath);
+                 g_sink = CheckReadBack(opened, 5).count;
+                 Save(opened, savePath);
              }},
             "one write() + fsync, same bytes", floorWrite, pairs, fileMB);
 
