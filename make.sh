@@ -5,14 +5,17 @@
 #   ./make.sh sanitize   build and run every test under AddressSanitizer and UBSan
 #   ./make.sh bench [ARGS]  build and run the benchmarks (Release); ARGS go to each, e.g. a filter
 #   ./make.sh format     check that every C++ file is as clang-format lays it out
+#   ./make.sh package    build the Debian package morva_VERSION_amd64.deb in build/package and check it
 set -euo pipefail
 cd "$(dirname "$0")"
 
 # xvfb (with xauth for xvfb-run) and xdotool run the end-to-end test: the real program on an X
-# server of its own. libcsv-dev reads and writes the spreadsheet CSV of morva-sheet.
+# server of its own. libcsv-dev reads and writes the spreadsheet CSV of morva-sheet;
+# libxlsxwriter-dev, libzip-dev and libexpat1-dev its workbooks.
 # qt6-translations-l10n gives Qt's own texts (the file dialog's) in Japanese.
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth xdotool libcsv-dev)
+    qt6-base-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth xdotool libcsv-dev
+    libxlsxwriter-dev libzip-dev libexpat1-dev)
 
 install_missing() {
     local missing=()
@@ -59,6 +62,20 @@ format)
     # Lists every file that differs from its formatted self, with the lines, and fails then.
     git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
     ;;
+package)
+    # dpkg-shlibdeps (dpkg-dev) and file find the dependencies; lintian, appstreamcli and
+    # desktop-file-validate check the package, ImageMagick's identify the icons' sizes.
+    install_missing "${packages[@]}" dpkg-dev file lintian appstream desktop-file-utils imagemagick
+    build build/package -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DMORVA_BENCH=OFF
+    rm -f build/package/morva_*.deb
+    (cd build/package && cpack -G DEB)
+    deb=$(ls build/package/morva_*_amd64.deb)
+    lintian --fail-on error "$deb"
+    appstreamcli validate --no-net build/package/package/*.metainfo.xml
+    desktop-file-validate res/morva.desktop
+    package/check-package.sh "$deb"
+    echo "Built $deb"
+    ;;
 bench)
     install_missing "${packages[@]}"
     install_missing time # the start-up measurement takes peak memory from GNU time
@@ -66,10 +83,11 @@ bench)
     build/bench/tests/bench/morva-bench "${@:2}"
     build/bench/tests/bench/practice-bench "${@:2}"
     build/bench/tests/bench/open-bench # fresh processes of the real program: takes no filter
+    build/bench/tests/bench/show-memory-bench # peak memory of showing long texts, fresh processes
     build/bench/tests/bench/floor-bench # each figure beside its floor, in turns: takes no filter
     ;;
 *)
-    echo "usage: $0 run|test|sanitize|bench|format" >&2
+    echo "usage: $0 run|test|sanitize|bench|format|package" >&2
     exit 2
     ;;
 esac

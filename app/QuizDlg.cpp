@@ -7,10 +7,11 @@
 #include "Menu.h"
 #include "ModalServices.h"
 #include "QuestionFile.h"
-#include "Records.h"
 #include "SystemMenu.h"
+#include "Utf8Sniff.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QWidget>
 
 #include <cerrno>
@@ -54,6 +55,21 @@ QString ReadBackQuestion(const CQuestionList& questions) {
     if (check.count > check.first.size())
         text += QStringLiteral("\nほか %1 問").arg(check.count - check.first.size());
     return text + QStringLiteral("\n\nこのまま保存しますか？");
+}
+
+// A UTF-8 file is read as code page 932 like any other, and then the user is told why its text
+// looks as it does, and how to make it a question file.
+QString Utf8Notice(const Utf8Sniff& utf8) {
+    const QString iconv =
+        utf8.byteOrderMark ? QStringLiteral("tail -c +4 FILE | iconv -f UTF-8 -t CP932 > OUT.csv")
+                           : QStringLiteral("iconv -f UTF-8 -t CP932 FILE > OUT.csv");
+    return QStringLiteral("このファイルは UTF-8 で書かれているようです (%1 行目から)。MORVA は問題"
+                          "ファイルをシフト JIS (コードページ 932) として読むため、英数字以外の文字"
+                          "は文字化けして表示されます。\n\n変換するには、表計算ソフトで保存した "
+                          "CSV なら\n  morva-sheet import FILE OUT.csv\nそれ以外の問題ファイルなら"
+                          "\n  %2\nとしてから、OUT.csv を開いてください。")
+        .arg(utf8.line)
+        .arg(iconv);
 }
 
 } // namespace
@@ -128,6 +144,17 @@ void CQuizDlg::OnSysCommand(unsigned id, long lParam) {
     }
 }
 
+void CQuizDlg::OnCancel() {
+    if (MayDiscardQuestions())
+        CDialog::OnCancel();
+}
+
+// New, Open and the end of the run would take questions typed since the last save with them.
+bool CQuizDlg::MayDiscardQuestions() {
+    return !m_questions.HasUnsavedQuestions() ||
+           AskYesNo(QStringLiteral("保存されていない問題があります。保存せずに続けますか？"));
+}
+
 void CQuizDlg::OnViewComment() {
     QRect rect = GetWindowRect();
     if (m_bCommentShown) {
@@ -164,6 +191,8 @@ void CQuizDlg::ShowPane(bool answer) {
 }
 
 void CQuizDlg::OnFileCreate() {
+    if (!MayDiscardQuestions())
+        return;
     m_answerPane.ShowQuestion(0);
     m_editPane.ShowQuestion(0);
     m_questions.ClearQuestions();
@@ -173,6 +202,8 @@ void CQuizDlg::OnFileCreate() {
 
 // An Open that is cancelled or fails leaves both panes as they were, typed texts included.
 void CQuizDlg::OnFileOpen() {
+    if (!MayDiscardQuestions())
+        return;
     const std::optional<QString> notice = LoadQuestionFile();
     if (!notice)
         return;
@@ -189,7 +220,8 @@ void CQuizDlg::OnFileSave() {
 }
 
 void CQuizDlg::OnFileQuit() {
-    DestroyWindow();
+    if (MayDiscardQuestions())
+        DestroyWindow();
 }
 
 std::optional<QString> CQuizDlg::LoadQuestionFile() {
@@ -198,8 +230,10 @@ std::optional<QString> CQuizDlg::LoadQuestionFile() {
     if (!path)
         return std::nullopt;
     FileBytes bytes;
+    std::optional<std::uintmax_t> afterZeroByte;
     FileError error;
-    if (!ReadWholeFile(LocalPath(*path), bytes, error)) {
+    // The reader stops at the first zero byte, as the format has it, and so does the reading.
+    if (!ReadUpToZeroByte(LocalPath(*path), bytes, afterZeroByte, error)) {
         MessageBox(FileErrorMessage(QStringLiteral("ファイルを読み込めませんでした。"), error));
         return std::nullopt;
     }
@@ -207,24 +241,28 @@ std::optional<QString> CQuizDlg::LoadQuestionFile() {
     // before the new ones are made, so that the two never take memory at once.
     SetWindowText(*path);
     m_questions.ClearQuestions();
-    // The reader stops at the first zero byte, as the format has it: whatever follows would be
-    // lost for good by a save over the file.
-    const std::size_t size = bytes.size();
-    const std::size_t zero = ReadableText({bytes.data(), size}).size();
+    const std::size_t readable = bytes.size();
+    const std::optional<Utf8Sniff> utf8 = SniffUtf8({bytes.data(), readable});
     try {
         m_questions = ReadQuestionText(std::move(bytes));
+        m_questions.MarkSaved();      // they are the file's
     } catch (const std::exception&) { // memory ran out, or one question's texts reach 4 GiB
         return FileErrorMessage(QStringLiteral("ファイルを読み込めませんでした。"),
                                 {FileError::Step::Read, ENOMEM, LocalPath(*path)}) +
                QStringLiteral("\n問題の一覧は空になりました。");
     }
-    if (zero == size)
-        return QString();
-    return QStringLiteral("このファイルは %1 バイト目 (先頭を 0 として) にゼロのバイトがあり、"
-                          "問題ファイルはそこで終わります。その後の %2 バイトは読み込んで"
-                          "いません。このファイルに保存すると、その部分は失われます。")
-        .arg(zero)
-        .arg(size - zero - 1);
+    QStringList notices;
+    // Whatever follows a zero byte would be lost for good by a save over the file.
+    if (afterZeroByte)
+        notices << QStringLiteral("このファイルは %1 バイト目 (先頭を 0 として) にゼロのバイトが"
+                                  "あり、問題ファイルはそこで終わります。その後の %2 バイトは"
+                                  "読み込んでいません。このファイルに保存すると、その部分は失われ"
+                                  "ます。")
+                       .arg(readable)
+                       .arg(*afterZeroByte);
+    if (utf8)
+        notices << Utf8Notice(*utf8);
+    return notices.join(u"\n\n");
 }
 
 void CQuizDlg::SaveQuestionFile() {
@@ -238,6 +276,8 @@ void CQuizDlg::SaveQuestionFile() {
         return;
     FileError error;
     const auto content = [this](const ByteSink& sink) { WriteQuestionText(m_questions, sink); };
-    if (!WriteWholeFileAtomically(LocalPath(*path), content, error))
+    if (WriteWholeFileAtomically(LocalPath(*path), content, error))
+        m_questions.MarkSaved();
+    else
         MessageBox(FileErrorMessage(QStringLiteral("ファイルを保存できませんでした。"), error));
 }

@@ -32,6 +32,8 @@ protected:
     bool OnInitDialog() override;
     bool OnMessage(Event event, int id) override;
     void OnSysCommand(unsigned id, long lParam) override;
+    // The close box, Esc and the system menu's 閉じる: the run ends, once unsaved questions may go.
+    void OnCancel() override;
 
 private:
     void OnFileQuit();
@@ -42,16 +44,22 @@ private:
     void OnModeEdit();
     void OnFileCreate();
 
+    // True when the list holds no question that was added since the last Open, Save or New, or
+    // when the user, asked, lets them go.
+    bool MayDiscardQuestions();
+
     // Shows the practice pane (answer mode) or the editor pane, and checks its menu item.
     void ShowPane(bool answer);
 
     // Asks for a file and replaces the list with its questions; the caption becomes its path.
     // Nothing when nothing has changed: cancelled, or a file that cannot be read (reported).
     // Else what to tell the user once the panes show the new list, empty for nothing: that its
-    // questions did not fit in memory (the list is then empty), or where a zero byte ended it.
+    // questions did not fit in memory (the list is then empty), or where a zero byte ended it and
+    // that it looks like UTF-8, as one message.
     std::optional<QString> LoadQuestionFile();
     // Asks for a file name and writes the whole list there. When the file would not read back as
-    // the list, asks first. A failed write is reported, and the old file is as it was.
+    // the list, asks first. A failed write is reported, and the old file is as it was; once the
+    // file is written, the list holds nothing unsaved.
     void SaveQuestionFile();
 
     CQuestionList& m_questions;

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <new>
 #include <random>
 #include <stdexcept>
@@ -58,25 +60,39 @@ template <class Buffer> bool Resize(Buffer& buffer, std::size_t size) {
 }
 
 // Reads from the current position to the end. The size is only a hint: reading goes on until
-// the end, whatever the file does meanwhile. Returns 0 or the error number; memory that cannot be
-// had is ENOMEM.
-template <class Buffer> int ReadAll(int fd, off_t sizeHint, Buffer& bytes) {
+// the end, whatever the file does meanwhile. With `zero`, reading stops at the first zero byte,
+// keeps the bytes before it and says whether there was one: it goes in pieces, each looked through
+// before the next is read, the first of them small, so that a file that starts with a zero byte
+// costs no more; then the buffer takes the whole size, and pieces of 1 MiB are few enough calls
+// not to count and small enough to be looked through while still in the cache. Returns 0 or the
+// error number; memory that cannot be had is ENOMEM.
+template <class Buffer> int ReadAll(int fd, off_t sizeHint, Buffer& bytes, bool* zero = nullptr) {
+    constexpr std::size_t kFirstPiece = 1 << 16, kPiece = 1 << 20;
     Buffer buffer;
     if (static_cast<std::uintmax_t>(sizeHint) >= buffer.max_size())
         return ENOMEM;
-    if (!Resize(buffer, std::max<std::size_t>(1 << 16, static_cast<std::size_t>(sizeHint) + 1)))
-        return ENOMEM;
+    const std::size_t whole = std::max(kFirstPiece, static_cast<std::size_t>(sizeHint) + 1);
+    const std::size_t piece = zero ? kPiece : std::numeric_limits<std::size_t>::max();
     std::size_t used = 0;
+    if (zero)
+        *zero = false;
     for (;;) {
-        if (used == buffer.size() && !Resize(buffer, buffer.size() * 2))
+        if (used == buffer.size() &&
+            !Resize(buffer, used == 0 && zero ? kFirstPiece : std::max(whole, 2 * used)))
             return ENOMEM;
-        const ssize_t n = read(fd, buffer.data() + used, buffer.size() - used);
+        const ssize_t n = read(fd, buffer.data() + used, std::min(buffer.size() - used, piece));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return errno;
         if (n == 0)
             break;
+        const char* const start = buffer.data() + used;
+        if (const void* at = zero ? std::memchr(start, 0, static_cast<std::size_t>(n)) : nullptr) {
+            used += static_cast<std::size_t>(static_cast<const char*>(at) - start);
+            *zero = true;
+            break;
+        }
         used += static_cast<std::size_t>(n);
     }
     buffer.resize(used);
@@ -303,6 +319,24 @@ bool ReadWholeFile(const std::string& path, FileBytes& bytes, FileError& error) 
         return false;
     const int reason = ReadAll(fd.Get(), st.st_size, bytes);
     return reason == 0 || Fail(error, FileError::Step::Read, path, reason);
+}
+
+bool ReadUpToZeroByte(const std::string& path, FileBytes& bytes,
+                      std::optional<std::uintmax_t>& afterZeroByte, FileError& error) {
+    struct stat st;
+    Descriptor fd(OpenRegularFile(path, O_RDONLY, st, error));
+    if (fd.Get() < 0)
+        return false;
+    FileBytes read;
+    bool zero = false;
+    if (const int reason = ReadAll(fd.Get(), st.st_size, read, &zero); reason != 0)
+        return Fail(error, FileError::Step::Read, path, reason);
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    afterZeroByte.reset();
+    if (zero) // a file that grew while it was read may have more than its size said
+        afterZeroByte = size > read.size() ? size - read.size() - 1 : 0;
+    bytes = std::move(read);
+    return true;
 }
 
 bool WriteWholeFileAtomically(const std::string& path, const FileContent& content,

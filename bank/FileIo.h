@@ -2,7 +2,9 @@
 
 #include "Bytes.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,14 @@ std::string DescribeInEnglish(const FileError& error);
 // pipe, a device, a folder) is refused. A file too large for memory fails with ENOMEM. On failure
 // `bytes` is left as it was.
 bool ReadWholeFile(const std::string& path, FileBytes& bytes, FileError& error);
+
+// Reads a regular file as ReadWholeFile does, but only up to its first zero byte, where a question
+// file ends: `bytes` are those before it. The file is read in pieces, each looked through for a
+// zero byte before the next is read, and what lies past one is neither read nor given memory.
+// `afterZeroByte` gets, for a file with a zero byte, how many bytes follow it by the file's size,
+// and nothing for a file without one.
+bool ReadUpToZeroByte(const std::string& path, FileBytes& bytes,
+                      std::optional<std::uintmax_t>& afterZeroByte, FileError& error);
 
 // Content to be written, made as it is written: called once, it hands its pieces in order to the
 // sink it is given, and may stop when the sink cannot take more. The whole content need never be

@@ -39,6 +39,7 @@ CQuestionList& CQuestionList::operator=(CQuestionList&& other) noexcept {
         m_kept = std::exchange(other.m_kept, {});
         m_blocks = std::exchange(other.m_blocks, {});
         m_lastBlockUsed = other.m_lastBlockUsed;
+        m_bUnsaved = std::exchange(other.m_bUnsaved, false);
     }
     return *this;
 }
@@ -48,6 +49,7 @@ void CQuestionList::Add(std::unique_ptr<CQuestion> question) {
         m_added.reserve(2 * m_added.size() + 1);
     m_items.push_back(question.get());
     m_added.push_back(question.release());
+    m_bUnsaved = true;
 }
 
 std::span<char> CQuestionList::KeepBytes(FileBytes bytes) {
@@ -71,6 +73,7 @@ void CQuestionList::AddKept(const char* texts, const CQuestion::Ends& ends, std:
 }
 
 void CQuestionList::ClearQuestions() {
+    m_bUnsaved = false;
     if (m_items.capacity() == 0 && m_kept.capacity() == 0 && m_blocks.capacity() == 0)
         return; // never had storage
     // Going through the list's own questions would touch all of their memory once more, only

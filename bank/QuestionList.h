@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 // The program's one ordered collection of questions. It owns every question in it; questions are
@@ -21,7 +22,7 @@ public:
     CQuestionList(const CQuestionList&) = delete;
     CQuestionList& operator=(const CQuestionList&) = delete;
     // The list moved from is left empty; the one assigned to is cleared first.
-    CQuestionList(CQuestionList&& other) noexcept = default;
+    CQuestionList(CQuestionList&& other) noexcept { *this = std::move(other); }
     CQuestionList& operator=(CQuestionList&& other) noexcept;
 
     std::size_t GetCount() const { return m_items.size(); }
@@ -31,6 +32,12 @@ public:
     const CQuestion* operator[](std::size_t i) const { return m_items[i]; }
 
     void Add(std::unique_ptr<CQuestion> question);
+
+    // Whether questions were added with Add since the list was last emptied or marked saved: work
+    // that is nowhere but here.
+    bool HasUnsavedQuestions() const { return m_bUnsaved; }
+    // The list is now what a file holds: it was saved, or read from the file.
+    void MarkSaved() { m_bUnsaved = false; }
 
     // Deletes every question, first first, releases the storage and gives the memory back to the
     // system.
@@ -59,4 +66,5 @@ private:
     std::vector<FileBytes> m_kept;
     std::vector<Block> m_blocks; // the questions that the list made
     std::size_t m_lastBlockUsed = 0;
+    bool m_bUnsaved = false;
 };

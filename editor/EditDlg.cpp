@@ -75,7 +75,7 @@ void CEditDlg::DoDataExchange(CDataExchange& dx) {
     DDX_Text(dx, IDC_COMMENT, m_strComment);
     DDX_Text(dx, IDC_QUESTION_EDIT, m_strQuestion);
     DDX_Text(dx, IDC_NUMBER, m_nNumber);
-    DDV_MinMaxUInt(dx, m_nNumber, 0, 10000);
+    DDV_MinMaxUInt(dx, m_nNumber, 0, NumberBound());
     DDX_Text(dx, IDC_TOTAL, m_strTotal);
 }
 

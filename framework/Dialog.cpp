@@ -5,7 +5,9 @@
 #include "LoadResource.h"
 #include "Menu.h"
 #include "ModalServices.h"
+#include "RichEdit.h"
 #include "SystemMenu.h"
+#include "WholeFrames.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,13 +19,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTextEdit>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -60,6 +67,7 @@ QWidget* BuildEdit(const ControlTemplate& item, QWidget* parent) {
         auto* edit = new QPlainTextEdit(parent);
         edit->setTabChangesFocus(true);
         edit->setVerticalScrollBarPolicy(VerticalScrollBar(item));
+        KeepFrameWhole(*edit);
         return edit;
     }
     auto* edit = new QLineEdit(parent);
@@ -71,15 +79,31 @@ QWidget* BuildEdit(const ControlTemplate& item, QWidget* parent) {
 
 // Plain text only: pasting takes the text of the clipboard, never its formatting.
 QWidget* BuildRichEdit(const ControlTemplate& item, QWidget* parent) {
-    auto* edit = new QTextEdit(parent);
+    auto* edit = new RichEditBox(parent);
     edit->setAcceptRichText(false);
     edit->setTabChangesFocus(true);
     edit->setVerticalScrollBarPolicy(VerticalScrollBar(item));
+    KeepFrameWhole(*edit);
     return edit;
 }
 
+// A dialog's default button (BS_DEFPUSHBUTTON) looks like one: the style draws it as Enter's
+// button. What Enter presses stays ours to decide (CDialog::HandleKey).
+class DefaultLookButton final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void initStyleOption(QStyleOptionButton* option) const override {
+        QPushButton::initStyleOption(option);
+        option->features |= QStyleOptionButton::DefaultButton;
+    }
+};
+
 QWidget* BuildPushButton(const ControlTemplate& item, QWidget* parent) {
-    auto* button = new QPushButton(QString::fromUtf8(item.text), parent);
+    const QString text = QString::fromUtf8(item.text);
+    auto* button = (item.style & BS_DEFPUSHBUTTON) ? new DefaultLookButton(text, parent)
+                                                   : new QPushButton(text, parent);
     // Enter is ours to route: Qt's default-button logic would reach across panes.
     button->setAutoDefault(false);
     return button;
@@ -147,8 +171,29 @@ bool Frames(const ControlTemplate& box, const ControlTemplate& item) {
            item.y + item.cy <= box.y + box.cy;
 }
 
+// A static text that its width cuts ends in "…", so that nobody takes the shown part for all of
+// it; the label's text stays whole.
+class StaticText final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const QRect area = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+        if (shown == text() || !pixmap().isNull()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        style()->drawItemText(&painter, area,
+                              QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                              isEnabled(), shown, foregroundRole());
+    }
+};
+
 QWidget* BuildStatic(const ControlTemplate& item, QWidget* parent) {
-    auto* label = new QLabel(parent);
+    auto* label = new StaticText(parent);
     label->setTextFormat(Qt::PlainText);
     const QString text = QString::fromUtf8(item.text);
     if (item.style & SS_ICON)
@@ -159,18 +204,48 @@ QWidget* BuildStatic(const ControlTemplate& item, QWidget* parent) {
     return label;
 }
 
+// Where a one-line text's baseline lies, in pixels from the top of the client area: on an 8-unit
+// line centred in the control (at the top of a static text, which is as high as that line or a
+// unit more), seven tenths down the line, which centres the letters and their descenders in a
+// 12-unit field. Texts that the template centres on one row so share one baseline.
+int TextBaseline(const ControlTemplate& item, const DialogFont& font) {
+    constexpr int kLine = 8;
+    const QRect line = MapDialogRect(font, 0, item.y + std::max(0, item.cy - kLine) / 2, 0, kLine);
+    return line.top() + (line.height() * 7 + 5) / 10;
+}
+
 // Where the control goes in the client area, in pixels.
 QRect ControlRect(const ControlTemplate& item, const DialogFont& font, const QWidget& widget) {
     QRect rect = MapDialogRect(font, item.x, item.y, item.cx, item.cy);
-    // The drawn font's line is taller than the template's; a static text gets the whole line,
-    // centred where the template puts it, so that no stroke of its text is cut off.
-    if (const int grow = widget.fontMetrics().height() - rect.height();
-        item.kind == ControlKind::Static && !(item.style & SS_ICON) && grow > 0)
-        rect.adjust(0, -grow / 2, 0, grow - grow / 2);
+    const QFontMetrics metrics = widget.fontMetrics();
     // An icon keeps its own size, centred on its template place.
     if (item.style & SS_ICON)
-        rect = {rect.topLeft() + IconOrigin(rect.size(), kIconSize), kIconSize};
+        return {rect.topLeft() + IconOrigin(rect.size(), kIconSize), kIconSize};
+    // A static text gets the drawn font's whole line, which is taller than the template's, so
+    // that no stroke of it is cut off; a radio button's text, which the style centres in the
+    // button, goes onto the baseline with it.
+    const int baseline = TextBaseline(item, font);
+    if (item.kind == ControlKind::Static)
+        rect = {rect.left(), baseline - metrics.ascent(), rect.width(), metrics.height()};
+    else if (item.kind == ControlKind::AutoRadioButton)
+        rect.moveTop(baseline - metrics.ascent() - (rect.height() - metrics.height()) / 2);
     return rect;
+}
+
+// A one-line edit's text clears its frame: two pixels at each side, and its line lies on the
+// baseline given (in the edit's pixels), which leaves room below it for the descenders.
+void PlaceEditText(QLineEdit& edit, int baseline) {
+    QStyleOptionFrame frame;
+    frame.initFrom(&edit);
+    frame.rect = edit.rect();
+    frame.lineWidth = edit.hasFrame()
+                          ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, &edit)
+                          : 0;
+    const QRect contents = edit.style()->subElementRect(QStyle::SE_LineEditContents, &frame, &edit);
+    // With the line exactly as high as the font's, Qt puts its top at the top margin.
+    const QFontMetrics metrics = edit.fontMetrics();
+    const int top = baseline - contents.top() - metrics.ascent();
+    edit.setTextMargins(2, top, 2, contents.height() - top - metrics.height());
 }
 
 } // namespace
@@ -516,9 +591,12 @@ void CDialog::BuildWindow(CDialog* owner) {
                 parent = widgets[box];
         widgets[i] = BuildControl(controls[i], parent, radioGroup);
         QRect rect = ControlRect(controls[i], font, *widgets[i]);
+        const int baseline = TextBaseline(controls[i], font) - rect.top(); // in the control
         if (parent != m_client)
             rect.translate(-parent->pos());
         widgets[i]->setGeometry(rect);
+        if (auto* edit = qobject_cast<QLineEdit*>(widgets[i]))
+            PlaceEditText(*edit, baseline);
     }
 
     // Tab order is template order; a radio group that is one tab stop takes its place whole.

@@ -7,11 +7,16 @@
 #include <QString>
 
 // The program's pictures and strings, known by number. Pictures are compiled into the program as
-// Qt resources, :/res/icon/ID.ico and :/res/bitmap/ID.bmp; strings are res/'s string table.
-// Each gives a null or empty result when the program has no such resource.
+// Qt resources, :/res/icon/ID.ico and :/res/bitmap/ID.bmp, each with ID@1.5x.png and ID@2x.png
+// beside it for sharper screens; strings are res/'s string table. Each gives a null or empty
+// result when the program has no such resource.
 
+// Every size of the icon: Qt draws the one that suits the screen.
 QIcon LoadIcon(int id);
+// The bitmap for the screens of the program (their highest device pixel ratio), or for `ratio`.
+// Its device pixel ratio is the one it was drawn for, so its size in pixels is always the 1x one.
 QPixmap LoadBitmap(int id);
+QPixmap LoadBitmap(int id, qreal ratio);
 QString LoadString(int id);
 
 // The standard icon size.

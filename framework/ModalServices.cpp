@@ -3,13 +3,21 @@
 #include "Dialog.h"
 
 #include <QAbstractFileIconProvider>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpacerItem>
+#include <QStyle>
+#include <QTreeView>
 
 class ModalServices::Showing {
 public:
@@ -42,11 +50,32 @@ int ModalServices::RunModal(CDialog& dialog) {
 namespace {
 
 // Icons and types from a file's name and kind alone. Qt's own provider guesses a type from the
-// content of a file whose name does not tell it, and opening, say, /proc/kmsg to look blocks.
+// content of a file whose name does not tell it, and opening, say, /proc/kmsg to look blocks. The
+// icons are the style's own, so that they are there on a desktop without an icon theme too.
 class NameOnlyIconProvider final : public QAbstractFileIconProvider {
 public:
+    QIcon icon(IconType type) const override {
+        const QStyle* style = QApplication::style();
+        switch (type) {
+        case Computer:
+            return style->standardIcon(QStyle::SP_ComputerIcon);
+        case Desktop:
+            return style->standardIcon(QStyle::SP_DesktopIcon);
+        case Trashcan:
+            return style->standardIcon(QStyle::SP_TrashIcon);
+        case Network:
+            return style->standardIcon(QStyle::SP_DriveNetIcon);
+        case Drive:
+            return style->standardIcon(QStyle::SP_DriveHDIcon);
+        case Folder:
+            return style->standardIcon(QStyle::SP_DirIcon);
+        case File:
+            break;
+        }
+        return style->standardIcon(QStyle::SP_FileIcon);
+    }
     QIcon icon(const QFileInfo& info) const override {
-        return QAbstractFileIconProvider::icon(info.isDir() ? Folder : File);
+        return icon(info.isRoot() ? Drive : info.isDir() ? Folder : File);
     }
     QString type(const QFileInfo& info) const override {
         if (info.isDir())
@@ -57,10 +86,54 @@ public:
     }
 };
 
+// The dialog's list as the file system model gives it, with the dates in the Japanese form of the
+// dialog's other texts (the model writes them in the system's form).
+class JapaneseDates final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || index.column() != kDateColumn || !files)
+            return QIdentityProxyModel::data(index, role);
+        return QLocale(QLocale::Japanese, QLocale::Japan)
+            .toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+    }
+
+private:
+    static constexpr int kDateColumn = 3; // name, size, type, date
+};
+
+// The detail view's columns as wide as what they show, once the folder's entries are in; the last
+// one takes what room is left.
+void FitColumns(QFileDialog& dialog) {
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    auto* view = dialog.findChild<QTreeView*>();
+    if (!files || !view)
+        return;
+    QObject::connect(files, &QFileSystemModel::directoryLoaded, view, [view] {
+        for (int column = 0; column < view->model()->columnCount(); ++column)
+            view->resizeColumnToContents(column);
+    });
+}
+
+// A box at least as wide as its caption with the title bar's icon and buttons beside it, so that
+// a window manager shows the whole caption however short the text is.
+void FitCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const int titleBar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 6 * titleBar;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 class QtModalServices final : public ModalServices {
     void ShowMessage(QWidget* owner, const QString& text, const QString& caption) override {
         QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, owner);
         box.setTextFormat(Qt::PlainText);
+        FitCaption(box);
         box.exec();
     }
 
@@ -68,6 +141,7 @@ class QtModalServices final : public ModalServices {
         QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                         owner);
         box.setTextFormat(Qt::PlainText);
+        FitCaption(box);
         box.button(QMessageBox::Yes)->setText(QStringLiteral("はい"));
         box.button(QMessageBox::No)->setText(QStringLiteral("いいえ"));
         box.setDefaultButton(QMessageBox::No);
@@ -87,6 +161,8 @@ class QtModalServices final : public ModalServices {
         QFileDialog dialog(owner, request.title);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setIconProvider(&icons);
+        dialog.setProxyModel(new JapaneseDates(&dialog));
+        FitColumns(dialog);
         // Where the last file was chosen, in this run.
         if (!m_folder.isEmpty())
             dialog.setDirectory(m_folder);

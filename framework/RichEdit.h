@@ -1,13 +1,24 @@
 #pragma once
 
 #include <QTextCursor>
+#include <QTextEdit>
 
 #include <cstddef>
 #include <span>
 #include <string_view>
 
 class QString;
-class QTextEdit;
+
+// The rich edit box. It draws the underlines of its text itself, on the row where the font draws
+// an underscore, so that an underlined "____" and the underline beside it make one line (Qt puts
+// a font's underline a pixel or so above the underscore).
+class RichEditBox final : public QTextEdit {
+public:
+    explicit RichEditBox(QWidget* parent) : QTextEdit(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
 struct ByteRange {
     std::size_t first, end; // byte offsets, end excluded
@@ -19,7 +30,8 @@ struct ByteRange {
 void SetRichEditText(QTextEdit& box, const QString& text);
 
 // Puts code page 932 `text` into the box: everything in the default format, the ranges
-// (ascending) with an underline added. At most kShownCharacters of it, as data exchange shows.
+// (ascending) with an underline added (which a RichEditBox draws). At most kShownCharacters of it,
+// as data exchange shows.
 void SetUnderlinedText(QTextEdit& box, std::string_view text,
                        std::span<const ByteRange> underlined);
 

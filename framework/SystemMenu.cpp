@@ -1,29 +1,49 @@
 #include "SystemMenu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QShortcut>
 
 namespace {
 
-// Opens the menu on a right-click that reaches the window itself: the controls that have menus of
-// their own (text boxes) take theirs first.
-class BackgroundClick final : public QObject {
+void OpenAtWindow(QMenu* menu, QWidget* window) {
+    if (!menu->isVisible())
+        menu->popup(window->mapToGlobal(QPoint(0, 0)));
+}
+
+// Opens the menu on a right-click that reaches the window itself (the controls that have menus of
+// their own, text boxes, take theirs first), and on the keyboard's context menu request anywhere
+// in the window: the window system makes one of the Menu key and hands it to the focused control,
+// a text box too, whose own menu would take the key.
+class ContextMenuRequests final : public QObject {
 public:
-    BackgroundClick(QWidget* window, QMenu* menu) : QObject(window), m_menu(menu) {
-        window->installEventFilter(this);
+    ContextMenuRequests(QWidget* window, QMenu* menu)
+        : QObject(window), m_window(window), m_menu(menu) {
+        qApp->installEventFilter(this); // the window's controls are made later
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::ContextMenu)
             return false;
-        m_menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        const auto* request = static_cast<QContextMenuEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (request->reason() == QContextMenuEvent::Keyboard) {
+            if (!widget || widget->window() != m_window)
+                return false;
+            OpenAtWindow(m_menu, m_window);
+            return true;
+        }
+        if (watched != m_window)
+            return false;
+        m_menu->popup(request->globalPos());
         return true;
     }
 
 private:
+    QWidget* m_window;
     QMenu* m_menu;
 };
 
@@ -33,10 +53,17 @@ CSystemMenu::CSystemMenu(QWidget* window, std::function<void(unsigned id)> onSys
     : m_menu(new QMenu(window)), m_onSysCommand(std::move(onSysCommand)) {
     AppendMenu(MF_STRING, SC_MOVE, QStringLiteral("移動(&M)"));
     AppendMenu(MF_STRING, SC_CLOSE, QStringLiteral("閉じる(&C)"));
-    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), window);
-    QObject::connect(shortcut, &QShortcut::activated, m_menu,
-                     [menu = m_menu, window] { menu->popup(window->mapToGlobal(QPoint(0, 0))); });
-    new BackgroundClick(window, m_menu);
+    // Alt+Space as on other systems, which many window managers keep to themselves; Shift+F10 and
+    // the Menu key, the keyboard's right-click, wherever the focus is in the window (where the
+    // window system makes no context menu request of the Menu key, its shortcut opens the menu).
+    for (const QKeySequence& key :
+         {QKeySequence(Qt::ALT | Qt::Key_Space), QKeySequence(Qt::Key_Menu),
+          QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto* shortcut = new QShortcut(key, window);
+        QObject::connect(shortcut, &QShortcut::activated, m_menu,
+                         [menu = m_menu, window] { OpenAtWindow(menu, window); });
+    }
+    new ContextMenuRequests(window, m_menu);
 }
 
 void CSystemMenu::AppendMenu(unsigned flags, unsigned id, const QString& text) {

@@ -16,10 +16,10 @@ inline constexpr unsigned MF_STRING = 0;
 inline constexpr unsigned MF_SEPARATOR = 1u << 11;
 
 // A top-level window's system menu. The window manager keeps the title bar's menu to itself, so
-// the window gets one of its own, opened with Alt+Space and by a right-click on its background
-// (anywhere a control does not take the click for a menu of its own). It starts with the standard
-// items, "移動" (SC_MOVE) and "閉じる" (SC_CLOSE); choosing an item calls `onSysCommand` with its
-// id.
+// the window gets one of its own, opened with Alt+Space, the Menu key or Shift+F10 from anywhere
+// in the window, and by a right-click on its background (anywhere a control does not take the
+// click for a menu of its own). It starts with the standard items, "移動" (SC_MOVE) and "閉じる"
+// (SC_CLOSE); choosing an item calls `onSysCommand` with its id.
 class CSystemMenu {
 public:
     CSystemMenu(QWidget* window, std::function<void(unsigned id)> onSysCommand);

@@ -64,11 +64,21 @@ QString QStringFromBytes(std::string_view bytes, std::span<std::size_t> position
     return out;
 }
 
+namespace {
+
+// A character takes at most two bytes, so these hold more characters than are shown; a character
+// or CR LF cut at their end lies past the cut.
+constexpr std::size_t kShownBytes = 2 * kShownCharacters + 2;
+
+} // namespace
+
+std::string_view ShownPart(std::string_view bytes) {
+    return bytes.substr(0, kShownBytes);
+}
+
 ShownText ShownQStringFromBytes(std::string_view bytes, bool multiLine,
                                 std::span<std::size_t> positions) {
-    // A character takes at most two bytes, so these hold more characters than are shown; a
-    // character or CR LF cut at their end lies past the cut.
-    const std::string_view head = bytes.substr(0, 2 * kShownCharacters + 2);
+    const std::string_view head = bytes.substr(0, kShownBytes);
     ShownText shown{QStringFromBytes(head, positions), false};
     if (head.size() == bytes.size() && shown.text.size() <= kShownCharacters)
         return shown;

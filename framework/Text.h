@@ -34,6 +34,11 @@ struct ShownText {
 ShownText ShownQStringFromBytes(std::string_view bytes, bool multiLine,
                                 std::span<std::size_t> positions = {});
 
+// The start of `bytes` that ShownQStringFromBytes reads. It shows the part exactly as it shows the
+// whole: the part of a longer text holds more characters than it shows, so it is shortened too.
+// A control's member need hold no more of a text than this.
+std::string_view ShownPart(std::string_view bytes);
+
 // A character that code page 932 cannot hold becomes "?".
 std::string BytesFromQString(const QString& text);
 

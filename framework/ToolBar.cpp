@@ -22,7 +22,8 @@ constexpr int kGripperWidth = 8;
 constexpr int kMargin = 2;
 constexpr int kBorderHeight = 2;
 
-// The colour of the bitmap's background, so that the images sit on the bar without a band.
+// The background of a bitmap without transparency: the classic grey of a button face, which the
+// bar leaves out so that the images sit on the window's colour.
 constexpr QColor kFace{192, 192, 192};
 
 constexpr std::uint32_t kBarStyles = CBRS_ALIGN_ANY | CBRS_BORDER_BOTTOM | CBRS_FLYBY |
@@ -35,10 +36,6 @@ class CToolBar::Bar final : public QWidget {
 public:
     Bar(CDialog& dialog, std::uint32_t barStyle, bool flat)
         : QWidget(dialog.GetClientArea()), m_dialog(dialog), m_flat(flat) {
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::Window, kFace);
-        palette.setColor(QPalette::Button, kFace);
-        setPalette(palette);
         setAutoFillBackground(true);
         SetStyle(barStyle);
     }
@@ -76,13 +73,17 @@ public:
         LayOut();
     }
 
-    void SetImages(const QPixmap& bitmap) {
+    // The bitmap holds the images side by side, each m_imageSize pixels at its device pixel
+    // ratio.
+    void SetImages(QPixmap bitmap) {
+        if (!bitmap.hasAlphaChannel())
+            bitmap.setMask(bitmap.createMaskFromColor(kFace));
+        const QSize size = m_imageSize * bitmap.devicePixelRatio();
         int image = 0;
         for (const Item& item : m_items) {
             if (!item.button)
                 continue;
-            item.button->setIcon(
-                QIcon(bitmap.copy(QRect(QPoint(image * m_imageSize.width(), 0), m_imageSize))));
+            item.button->setIcon(QIcon(bitmap.copy(QRect(QPoint(image * size.width(), 0), size))));
             ++image;
         }
     }

@@ -1,8 +1,11 @@
 #include "QuestionPane.h"
 
 #include "Resource.h"
+#include "Text.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 CQuestionPane::CQuestionPane(int templateId, const CQuestionList& questions, CDialog* parent)
     : CDialog(templateId, parent), m_questions(questions) {}
@@ -24,9 +27,9 @@ void CQuestionPane::ShowQuestion(unsigned index) {
     if (count == 0) {
         m_nNumber = 0;
     } else {
-        m_nIndex = index;
-        m_nNumber = index + 1;
-        question = m_questions[index];
+        m_nIndex = static_cast<unsigned>(std::min<std::size_t>(index, count - 1));
+        m_nNumber = m_nIndex + 1;
+        question = m_questions[m_nIndex];
     }
     SetTexts(question);
     ShowTexts(question);
@@ -40,15 +43,17 @@ void CQuestionPane::ShowTexts(const CQuestion*) {
     UpdateData(false);
 }
 
+// No more of a text than the controls show: a text of hundreds of megabytes is not copied whole,
+// nor has memory to be found for it.
 void CQuestionPane::SetTexts(const CQuestion* question) {
     static const CQuestion kNone("", "", "", "", "", 0, "");
     const CQuestion& from = question ? *question : kNone;
-    m_strQuestion = from.GetText();
-    m_strChoiceA = from.GetChoice(0);
-    m_strChoiceB = from.GetChoice(1);
-    m_strChoiceC = from.GetChoice(2);
-    m_strChoiceD = from.GetChoice(3);
-    m_strComment = from.GetComment();
+    m_strQuestion = ShownPart(from.GetText());
+    m_strChoiceA = ShownPart(from.GetChoice(0));
+    m_strChoiceB = ShownPart(from.GetChoice(1));
+    m_strChoiceC = ShownPart(from.GetChoice(2));
+    m_strChoiceD = ShownPart(from.GetChoice(3));
+    m_strComment = ShownPart(from.GetComment());
 }
 
 bool CQuestionPane::OnInitDialog() {
@@ -87,4 +92,10 @@ void CQuestionPane::OnMoveTo() {
 // The total field only ever holds the count that ShowQuestion wrote.
 unsigned CQuestionPane::Total() const {
     return static_cast<unsigned>(std::atoi(m_strTotal.c_str()));
+}
+
+unsigned CQuestionPane::NumberBound() const {
+    constexpr std::size_t kLeast = 10000;
+    return static_cast<unsigned>(std::clamp<std::size_t>(m_questions.GetCount(), kLeast,
+                                                         std::numeric_limits<unsigned>::max()));
 }

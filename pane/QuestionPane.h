@@ -10,12 +10,12 @@
 // leaving the field). What the pane shows of a question, and its own buttons, are the pane's.
 class CQuestionPane : public CDialog {
 public:
-    // Shows question `index` (less than the count) and the total, or the empty state when the list
-    // is empty, which leaves m_nIndex alone.
+    // Shows question `index` and the total, or the empty state when the list is empty, which
+    // leaves m_nIndex alone. An index past the end shows the last question: whatever the list did
+    // while the pane was not looking, nothing is read outside it.
     void ShowQuestion(unsigned index);
 
-    // 0-based index of the question shown. The main window sets it to 0 before it empties the
-    // list, so that it is 0 while the list is empty.
+    // 0-based index of the question shown. The main window sets it to 0 before Open.
     unsigned m_nIndex = 0;
 
 protected:
@@ -28,12 +28,16 @@ protected:
     // Writes the members to the controls, once they are set for `question` (the texts as SetTexts
     // sets them); a null question is the empty list.
     virtual void ShowTexts(const CQuestion* question);
-    // The question's texts into the text members; empty texts for none.
+    // The question's texts into the text members, as much of each as the controls show; empty
+    // texts for none.
     void SetTexts(const CQuestion* question);
 
     void OnNext();
     // The total field as a number: the count as of the last ShowQuestion.
     unsigned Total() const;
+    // The largest number the number field takes: 10000, or the count of a longer list, so that
+    // every question can be reached.
+    unsigned NumberBound() const;
 
     const CQuestionList& m_questions;
 
@@ -43,7 +47,7 @@ protected:
     std::string m_strChoiceC;
     std::string m_strChoiceD;
     std::string m_strComment;
-    std::string m_strQuestion; // the question's text, as the pane shows it
+    std::string m_strQuestion; // the question's text (its shown part), as the pane shows it
     int m_nChoice = 0;         // the checked button, 0 to 3 for (A) to (D)
     unsigned m_nNumber = 0;    // 1-based number shown; 0 while the list is empty
     std::string m_strTotal;    // the count, as of the last ShowQuestion

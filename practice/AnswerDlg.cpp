@@ -39,7 +39,7 @@ CAnswerDlg::~CAnswerDlg() = default;
 void CAnswerDlg::DoDataExchange(CDataExchange& dx) {
     CDialog::DoDataExchange(dx);
     DDX_Text(dx, IDC_NUMBER, m_nNumber);
-    DDV_MinMaxUInt(dx, m_nNumber, 0, 10000);
+    DDV_MinMaxUInt(dx, m_nNumber, 0, NumberBound());
     DDX_Text(dx, IDC_CHOICE_TEXT_A, m_strChoiceA);
     DDX_Text(dx, IDC_CHOICE_TEXT_B, m_strChoiceB);
     DDX_Text(dx, IDC_CHOICE_TEXT_C, m_strChoiceC);
@@ -87,10 +87,10 @@ void CAnswerDlg::NameChoices() {
                 .trimmed());
 }
 
+// A choice that was not read back is never judged: the exchange stops at a bad number, before it.
 void CAnswerDlg::OnAnswer() {
-    if (m_questions.IsEmpty())
+    if (m_nIndex >= m_questions.GetCount() || !UpdateData(true))
         return;
-    UpdateData(true);
     if (m_nChoice == m_questions[m_nIndex]->m_nCorrect)
         OnNext();
     else

@@ -2,6 +2,7 @@
 
 #include "ChoiceWidth.h"
 #include "Utf8Output.h"
+#include "Utf8Sniff.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +11,6 @@ namespace {
 
 constexpr std::size_t kFieldCount = 7;
 constexpr std::string_view kChoiceNames[] = {"(A)", "(B)", "(C)", "(D)"};
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // memchr finds the next line feed many times faster than a loop compares bytes.
 std::size_t LineFeeds(std::string_view bytes) {
@@ -21,47 +21,46 @@ std::size_t LineFeeds(std::string_view bytes) {
 }
 
 // Most UTF-8 text is no valid code page 932 and comes out as mojibake with no word of why.
-std::optional<Warning> Utf8Warning(std::string_view bytes, std::string_view text) {
-    const bool marked = bytes.starts_with(kByteOrderMark);
-    const auto nonAscii = std::find_if(text.begin(), text.end(), [](char c) { return c & 0x80; });
-    const auto at = marked ? 0 : static_cast<std::size_t>(nonAscii - text.begin());
-    if (!marked &&
-        (at == text.size() || FirstInvalidUtf8(text.substr(at)) != std::string_view::npos))
+std::optional<Warning> Utf8Warning(std::string_view bytes) {
+    const std::optional<Utf8Sniff> sniff = SniffUtf8(bytes);
+    if (!sniff)
         return std::nullopt;
-    return Warning{WarningKind::Utf8, 1 + LineFeeds(text.substr(0, at)),
+    return Warning{WarningKind::Utf8, sniff->line,
                    "the file looks like UTF-8, but MORVA reads code page 932 and shows its "
                    "non-ASCII text garbled; convert a spreadsheet's CSV with: morva-sheet import "
                    "FILE OUT.csv, a plain question file with: " +
-                       std::string(marked ? "tail -c +4 FILE | iconv -f UTF-8 -t CP932 > OUT.csv"
-                                          : "iconv -f UTF-8 -t CP932 FILE > OUT.csv")};
+                       std::string(sniff->byteOrderMark
+                                       ? "tail -c +4 FILE | iconv -f UTF-8 -t CP932 > OUT.csv"
+                                       : "iconv -f UTF-8 -t CP932 FILE > OUT.csv")};
+}
+
+// A field by its place in the record, as the warnings name it.
+std::string FieldName(std::size_t field) {
+    static constexpr std::string_view kNames[kFieldCount] = {
+        "the question text", "choice (A)",        "choice (B)", "choice (C)",
+        "choice (D)",        "the correct index", "the comment"};
+    return field < kFieldCount ? std::string(kNames[field]) : "a field after the seventh";
 }
 
 class RecordChecker {
 public:
-    RecordChecker(std::string_view text, const Record& raw, std::size_t line,
+    // `cutShort`: the record is the last one, and a zero byte cuts it short.
+    RecordChecker(std::string_view text, const Record& raw, std::size_t line, bool cutShort,
                   std::vector<Warning>& out)
-        : m_text(text), m_raw(raw), m_line(line), m_out(out) {}
+        : m_text(text), m_raw(raw), m_line(line), m_cutShort(cutShort), m_out(out) {}
 
     void Run(const CQuestion& question) {
-        std::string unescaped;
-        std::string_view record = m_raw.bytes;
-        if (record.find('+') != std::string_view::npos) {
-            unescaped.assign(record);
-            std::erase(unescaped, '+');
-            record = unescaped;
-        }
+        const std::string_view record = Unescaped();
+        const RecordShape shape = ShapeOf(record, m_cutShort);
         if (record.empty() || record == "\r") {
             Warn(WarningKind::EmptyLine, "empty line; MORVA makes it a question with empty texts");
         } else {
-            const RecordShape shape = ShapeOf(record);
             if (shape.fields != kFieldCount)
                 Warn(WarningKind::Fields,
                      "the line has " + std::to_string(shape.fields) + " fields, not 7; " +
                          (shape.fields < kFieldCount ? "the missing ones come out empty"
                                                      : "MORVA ignores those after the seventh"));
-            if (shape.quoteInsideText)
-                Warn(WarningKind::Quote, "a quotation mark inside a text; the format cannot hold "
-                                         "one, so texts lose bytes or run together");
+            CheckQuote(shape);
         }
         if (question.m_nCorrect < 0 || question.m_nCorrect > 3)
             Warn(WarningKind::Index,
@@ -81,7 +80,29 @@ public:
         }
     }
 
+    // The quote and plus warnings alone: what the reading drops.
+    void RunDroppedMarks() {
+        CheckQuote(ShapeOf(Unescaped(), m_cutShort));
+        CheckPlusSigns();
+    }
+
 private:
+    // The record as the reader splits it into fields, without its plus signs.
+    std::string_view Unescaped() {
+        if (m_raw.bytes.find('+') == std::string_view::npos)
+            return m_raw.bytes;
+        m_unescaped.assign(m_raw.bytes);
+        std::erase(m_unescaped, '+');
+        return m_unescaped;
+    }
+
+    void CheckQuote(const RecordShape& shape) {
+        if (shape.quoteField)
+            Warn(WarningKind::Quote, "a quotation mark inside " + FieldName(*shape.quoteField) +
+                                         "; the format cannot hold one, so texts lose bytes or "
+                                         "run together: use \u201C or \u201D instead");
+    }
+
     // A plus sign directly before a line feed carries the record on; any other one is dropped.
     void CheckPlusSigns() {
         const std::string_view line = m_raw.bytes;
@@ -89,8 +110,12 @@ private:
              p = line.find('+', p + 1)) {
             const std::size_t at = m_raw.offset + p;
             if (at + 1 == m_text.size() || m_text[at + 1] != '\n') {
+                std::string before(line.substr(0, p)); // the fields before it, and its own
+                std::erase(before, '+');
                 Warn(WarningKind::Plus,
-                     "a plus sign not directly before a line feed; MORVA drops it", p);
+                     "a plus sign in " + FieldName(ShapeOf(before).fields - 1) +
+                         " not directly before a line feed; MORVA drops it: use \uFF0B instead",
+                     p);
                 return;
             }
         }
@@ -104,8 +129,15 @@ private:
     std::string_view m_text;
     Record m_raw;
     std::size_t m_line;
+    bool m_cutShort;
     std::vector<Warning>& m_out;
+    std::string m_unescaped;
 };
+
+// Whether `r`, a record of `text`, is one that a zero byte cut short: the last, up to the end.
+bool CutShort(std::string_view text, bool textCut, const Record& r) {
+    return textCut && r.offset + r.bytes.size() == text.size();
+}
 
 } // namespace
 
@@ -116,8 +148,12 @@ std::string_view CodeOf(WarningKind kind) {
     return kCodes[static_cast<std::size_t>(kind)];
 }
 
+std::optional<Warning> Utf8WarningOf(std::string_view bytes) {
+    return Utf8Warning(bytes);
+}
+
 FileCheck::FileCheck(std::string_view bytes, std::size_t partBytes)
-    : m_text(ReadableText(bytes)), m_utf8(Utf8Warning(bytes, m_text)) {
+    : m_text(ReadableText(bytes)), m_utf8(Utf8Warning(bytes)) {
     std::size_t line = 1, counted = 0; // line of m_text[counted]
     RecordWalk walk(m_text);
     for (Record r; walk.Next(r); ++m_questions) {
@@ -128,7 +164,8 @@ FileCheck::FileCheck(std::string_view bytes, std::size_t partBytes)
         }
         m_parts.back().last = r;
     }
-    if (m_text.size() < bytes.size()) {
+    m_cutShort = m_text.size() < bytes.size();
+    if (m_cutShort) {
         Warning zero{WarningKind::ZeroByte, line + LineFeeds(m_text.substr(counted)),
                      "a zero byte at offset " + std::to_string(m_text.size()) +
                          "; MORVA ignores everything from there on"};
@@ -163,7 +200,8 @@ std::vector<CheckedQuestion> FileCheck::Check(const FilePart& part) const {
         CheckedQuestion& c = checked.emplace_back(number, line, Copy(*questions[checked.size()]));
         if (number == 1 && m_utf8)
             c.warnings.push_back(*m_utf8);
-        RecordChecker(m_text, r, line, c.warnings).Run(*c.question);
+        RecordChecker(m_text, r, line, CutShort(m_text, m_cutShort, r), c.warnings)
+            .Run(*c.question);
         if (number == m_questions && m_zeroByte)
             c.warnings.push_back(*m_zeroByte);
         line += 1 + LineFeeds(r.bytes);
@@ -171,28 +209,51 @@ std::vector<CheckedQuestion> FileCheck::Check(const FilePart& part) const {
     return checked;
 }
 
-RecordShape ShapeOf(std::string_view record) {
+std::vector<QuestionWarning> DroppedMarks(std::string_view bytes) {
+    const std::string_view text = ReadableText(bytes);
+    std::vector<QuestionWarning> dropped;
+    std::vector<Warning> warnings;
+    RecordWalk walk(text);
+    std::size_t number = 1, line = 1;
+    for (Record r; walk.Next(r); ++number) {
+        RecordChecker(text, r, line, CutShort(text, text.size() < bytes.size(), r), warnings)
+            .RunDroppedMarks();
+        for (Warning& w : warnings)
+            dropped.push_back({number, std::move(w)});
+        warnings.clear();
+        line += 1 + LineFeeds(r.bytes);
+    }
+    return dropped;
+}
+
+RecordShape ShapeOf(std::string_view record, bool cutShort) {
     RecordShape shape;
     bool inside = false;
     std::size_t start = 0, quotes = 0; // of the field being read
-    const auto endField = [&](std::string_view field) {
+    const auto endField = [&](std::string_view field, bool last) {
         const bool quoted = quotes == 2 && field.front() == '"' && field.back() == '"';
-        shape.quoteInsideText = shape.quoteInsideText || (quotes != 0 && !quoted);
+        const bool opened = last && cutShort && quotes == 1 && field.front() == '"';
+        if (quotes != 0 && !quoted && !opened && !shape.quoteField)
+            shape.quoteField = shape.fields;
         ++shape.fields;
         quotes = 0;
     };
     for (std::size_t p = 0; p < record.size(); ++p) {
-        if (record[p] == '"') {
-            inside = !inside;
+        if (inside) { // only a quotation mark ends a quoted stretch: memchr finds it fast
+            p = std::min(record.find('"', p), record.size());
+            inside = p == record.size();
+            quotes += inside ? 0 : 1;
+        } else if (record[p] == '"') {
+            inside = true;
             ++quotes;
-        } else if (record[p] == ',' && !inside && !(p > 0 && record[p - 1] == '\n')) {
-            endField(record.substr(start, p - start));
+        } else if (record[p] == ',' && !(p > 0 && record[p - 1] == '\n')) {
+            endField(record.substr(start, p - start), false);
             start = p + 1;
         }
     }
     std::string_view last = record.substr(start);
     if (last.ends_with('\r'))
         last.remove_suffix(1);
-    endField(last);
+    endField(last, true);
     return shape;
 }

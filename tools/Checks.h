@@ -62,13 +62,29 @@ private:
     std::size_t m_questions = 0;
     std::optional<Warning> m_utf8;     // given with the first question
     std::optional<Warning> m_zeroByte; // given with the last question, if there is one
+    bool m_cutShort = false;           // by a zero byte
     std::vector<Warning> m_fileWarnings;
 };
 
+// The warning of a file that looks like UTF-8, with the command that converts it, as the check
+// gives it with the first question; nothing for a file that does not.
+std::optional<Warning> Utf8WarningOf(std::string_view bytes);
+
+struct QuestionWarning {
+    std::size_t number; // of the question
+    Warning warning;
+};
+
+// The quote and plus warnings of every question of `bytes`, a whole file, as the check gives them:
+// the quotation marks and plus signs that MORVA's reading drops from the texts.
+std::vector<QuestionWarning> DroppedMarks(std::string_view bytes);
+
 // How a record (a line without its plus signs) falls into fields where the reader cuts it. A field
 // that holds a quotation mark other than the two around a quoted text means a text had one inside.
+// In a record that a zero byte cuts short (`cutShort`), the last field's opening quote lost its
+// closing one with the bytes after it, and is no quotation mark inside a text.
 struct RecordShape {
     std::size_t fields = 0;
-    bool quoteInsideText = false;
+    std::optional<std::size_t> quoteField; // the first field with a quotation mark inside, from 0
 };
-RecordShape ShapeOf(std::string_view record);
+RecordShape ShapeOf(std::string_view record, bool cutShort = false);

@@ -41,7 +41,7 @@ std::uint32_t Advance(std::string_view text, std::size_t i, std::size_t size) {
 
 ChoiceFit FitChoice(std::string_view choice) {
     ChoiceFit fit{0, 0};
-    std::uint32_t width = 0;
+    std::uint64_t width = 0; // 32 bits would wrap after some 6 million characters
     for (std::size_t i = 0, size = 0; i < choice.size(); i += size, ++fit.characters) {
         size = Cp932CharSize(choice, i);
         width += Advance(choice, i, size);

@@ -61,13 +61,10 @@ std::optional<CsvError> ReadCsv(std::string_view text, char separator, const Csv
 }
 
 void AppendCsvCell(std::string& out, std::string_view cell) {
-    const bool edgeSpace = !cell.empty() && (cell.front() == ' ' || cell.front() == '\t' ||
-                                             cell.back() == ' ' || cell.back() == '\t');
-    if (!edgeSpace && cell.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += cell;
-        return;
+    out += '"';
+    for (std::size_t quote; (quote = cell.find('"')) != std::string_view::npos;) {
+        out.append(cell.substr(0, quote + 1)) += '"';
+        cell.remove_prefix(quote + 1);
     }
-    const std::size_t at = out.size();
-    out.resize(at + 2 * cell.size() + 2); // every byte a doubled quote, at worst
-    out.resize(at + csv_write(out.data() + at, out.size() - at, cell.data(), cell.size()));
+    (out += cell) += '"';
 }

@@ -24,6 +24,6 @@ struct CsvError {
 // part of it. Stops at the first malformed quoting and says where.
 std::optional<CsvError> ReadCsv(std::string_view text, char separator, const CsvRowHandler& onRow);
 
-// Appends `cell`, between quotes with its quotation marks doubled when it holds a comma, a
-// quotation mark or a line break, or starts or ends with a space or tab (which some readers trim).
+// Appends `cell` between quotation marks, its own doubled. Quotes keep in its cell whatever
+// separator a spreadsheet's import dialog has ticked: a semicolon, a tab, a space.
 void AppendCsvCell(std::string& out, std::string_view cell);

@@ -3,6 +3,7 @@
 #include "Checks.h"
 #include "FileIo.h"
 #include "Markup.h"
+#include "Unfinished.h"
 #include "Utf8Output.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@
 #include <charconv>
 #include <deque>
 #include <future>
-#include <new>
 #include <ostream>
 #include <string_view>
 #include <thread>
@@ -55,7 +55,7 @@ private:
         Place(out, c.number, c.line);
         out += '\n';
         Line(out, "text", q.GetText());
-        out += "  display  ";
+        out += "  display "; // the displayed text starts with a space of its own
         Display(out, RenderMarkup(DisplayText(q.GetText())));
         out += '\n';
         for (int i = 0; i < 4; ++i)
@@ -228,16 +228,16 @@ int CheckFiles(const std::vector<std::string>& paths, const ReportOptions& optio
                std::ostream& out, std::ostream& err) {
     std::size_t files = 0, questions = 0, unreadable = 0;
     Tally tally{};
-    // A file too large for memory is one that could not be read, whether reading or checking it
-    // ran out.
+    // A file too large for memory, whether reading or checking it ran out, or with a question too
+    // large for MORVA, is one that could not be read.
     for (const std::string& path : paths) {
-        try {
+        const auto unfinished = Unfinished([&] {
             FileBytes bytes;
             FileError error;
             if (!ReadWholeFile(path, bytes, error)) {
                 err << "morva-check: " << ForTerminal(DescribeInEnglish(error)) << '\n';
                 ++unreadable;
-                continue;
+                return;
             }
             const FileCheck check(std::string_view(bytes.data(), bytes.size()));
             const std::string name = ForTerminal(path);
@@ -256,8 +256,9 @@ int CheckFiles(const std::vector<std::string>& paths, const ReportOptions& optio
                 for (std::size_t k = 0; k < kWarningKinds; ++k)
                     tally[k] += part.tally[k];
             });
-        } catch (const std::bad_alloc&) {
-            err << "morva-check: " << ForTerminal(path) << ": out of memory\n";
+        });
+        if (unfinished) {
+            err << "morva-check: " << ForTerminal(path) << ": " << *unfinished << '\n';
             ++unreadable;
         }
     }

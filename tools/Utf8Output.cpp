@@ -207,11 +207,3 @@ std::string ForTerminal(std::string_view bytes) {
     AppendUtf8(out, bytes, Escape::Terminal);
     return out;
 }
-
-std::size_t FirstInvalidUtf8(std::string_view bytes) {
-    for (std::size_t i = 0, length = 0; i < bytes.size(); i += length) {
-        if (utf8::Decode(bytes, i, length) == utf8::kInvalid)
-            return i;
-    }
-    return std::string_view::npos;
-}

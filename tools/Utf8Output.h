@@ -26,6 +26,3 @@ void AppendUtf8(std::string& out, std::string_view bytes, Escape escape);
 
 // `bytes` as AppendUtf8 gives them for a terminal.
 std::string ForTerminal(std::string_view bytes);
-
-// The offset of the first byte of `bytes` that begins no valid UTF-8 sequence; npos when none.
-std::size_t FirstInvalidUtf8(std::string_view bytes);

@@ -3,7 +3,9 @@
 
     toolbar.bmp  the toolbar strip: six 16 x 15 buttons side by side, 96 x 15, 24 bits, uncompressed
     morva.ico    the window icon: 32 x 32 and 16 x 16 in 16 colours, 16 x 16 in 256 colours, with masks
-    morva.png    64 x 64 RGBA for the desktop entry
+    toolbar@1.5x.png, toolbar@2x.png  the strip for screens of 1.5 and 2 device pixels a pixel
+    morva@1.5x.png, morva@2x.png      the window icon at 48 and 64 for those screens
+    hicolor/N.png, hicolor/morva.svg  the desktop icon at 16 to 256 and as a drawing
 
 Plain Python 3 with no imaging library, so it runs wherever Python does.
 The small pictures are pixel grids (one character a pixel) because at 16 pixels every pixel is
@@ -298,7 +300,17 @@ def png_rgba(pixels):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
-# --- the PNG, drawn from shapes ------------------------------------------------------------------
+# --- pictures drawn from shapes ----------------------------------------------------------------
+#
+# The larger pictures are drawn from shapes given in the 1x picture's pixel units, so that the
+# same drawing serves every scale. Edges are snapped to the target's pixel grid, a stroke is a
+# whole number of pixels wide and lies on pixel centres (odd widths) or edges (even), so straight
+# lines come out crisp at every scale and only slanted edges are smoothed.
+#
+#   ("rect", x0, y0, x1, y1, colour)         filled, corners in units
+#   ("fill", [(x, y), ...], colour)           a filled polygon
+#   ("stroke", [(x, y), ...], width, colour, closed)   width in units, round ends and joins
+
 
 def in_polygon(x, y, points):
     inside = False
@@ -311,50 +323,66 @@ def in_polygon(x, y, points):
 def near_polyline(x, y, points, half_width):
     for (x0, y0), (x1, y1) in zip(points, points[1:]):
         dx, dy = x1 - x0, y1 - y0
-        t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy)))
+        t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy or 1)))
         if math.hypot(x - x0 - t * dx, y - y0 - t * dy) <= half_width:
             return True
     return False
 
 
-def draw_png(size):
-    """The 32-pixel icon's picture drawn from shapes: straight edges stay on the pixel grid at twice
-    the size, the fold and the tick come out smooth."""
-    scale = size / 32.0
+def stroke_pixels(width, scale):
+    return max(1, round(width * scale))
 
-    def rect(x0, y0, x1, y1):
-        return lambda x, y: x0 <= x < x1 and y0 <= y < y1
 
-    ink, blue, grey = (40, 40, 48), (32, 80, 176), (136, 136, 144)
-    shapes = [  # (test(x, y) in the icon's pixel units, colour), painted in order
-        (lambda x, y: in_polygon(x, y, [(4, 0), (21.5, 0), (28, 6.5), (28, 32), (4, 32)]), (255, 255, 255)),
-        (lambda x, y: in_polygon(x, y, [(21.5, 0.5), (27.5, 6.5), (21.5, 6.5)]), (200, 208, 216)),
-        (rect(4, 0, 21.5, 1), ink), (rect(4, 0, 5, 32), ink), (rect(4, 31, 28, 32), ink),
-        (rect(27, 6.5, 28, 32), ink), (rect(21, 0, 22, 7), ink), (rect(21, 6, 28, 7), ink),
-        (lambda x, y: near_polyline(x, y, [(21.5, 0.5), (27.5, 6.5)], 0.5), ink),
-        (rect(7, 3, 20, 4), blue), (rect(7, 5, 17, 6), blue),
-    ]
-    for top, end in ((8, 25), (14, 23), (20, 24), (26, 21)):
-        shapes += [(rect(7, top, 12, top + 5), blue), (rect(8, top + 1, 11, top + 4), (255, 255, 255)),
-                   (rect(14, top + 2, end, top + 3), grey)]
-    shapes.append((lambda x, y: near_polyline(x, y, [(8.5, 21.5), (10.6, 23.6), (15.4, 18.8)], 1.0), (220, 32, 32)))
+def device_shapes(shapes, scale):
+    """The shapes in target pixels, snapped: a list of (test(x, y), bounding box, colour)."""
+    out = []
+    for shape in shapes:
+        kind = shape[0]
+        if kind == "rect":
+            _, x0, y0, x1, y1, colour = shape
+            a, b = round(x0 * scale), round(y0 * scale)
+            c, d = max(a + 1, round(x1 * scale)), max(b + 1, round(y1 * scale))
+            out.append((lambda x, y, a=a, b=b, c=c, d=d: a <= x < c and b <= y < d, (a, b, c, d), colour))
+        elif kind == "fill":
+            _, points, colour = shape
+            pts = [(round(x * scale - 0.5) + 0.5, round(y * scale - 0.5) + 0.5) for x, y in points]
+            box = (min(p[0] for p in pts), min(p[1] for p in pts), max(p[0] for p in pts), max(p[1] for p in pts))
+            out.append((lambda x, y, pts=pts: in_polygon(x, y, pts), box, colour))
+        else:
+            _, points, width, colour, closed = shape
+            w = stroke_pixels(width, scale)
+            off = 0.5 if w % 2 else 0.0
+            pts = [(round(x * scale - off) + off, round(y * scale - off) + off) for x, y in points]
+            if closed:
+                pts = pts + pts[:1]
+            h = w / 2
+            box = (min(p[0] for p in pts) - h, min(p[1] for p in pts) - h,
+                   max(p[0] for p in pts) + h, max(p[1] for p in pts) + h)
+            out.append((lambda x, y, pts=pts, h=h: near_polyline(x, y, pts, h), box, colour))
+    return out
 
-    n = 4  # n x n samples a pixel
+
+def rasterise(shapes, width, height, scale):
+    """RGBA rows of the shapes drawn at `scale` onto a transparent picture of width x height units,
+    with 4 x 4 samples a pixel."""
+    size_x, size_y = int(width * scale + 0.5), int(height * scale + 0.5)  # halves up
+    drawn = list(reversed(device_shapes(shapes, scale)))  # the topmost first
+    n = 4
     pixels = []
-    for py in range(size):
+    for py in range(size_y):
         row = []
-        for px in range(size):
+        live = [s for s in drawn if s[1][1] <= py + 1 and s[1][3] >= py]
+        for px in range(size_x):
+            here = [s for s in live if s[1][0] <= px + 1 and s[1][2] >= px]
             total, covered = [0, 0, 0], 0
             for sy in range(n):
                 for sx in range(n):
-                    x, y = (px + (sx + 0.5) / n) / scale, (py + (sy + 0.5) / n) / scale
-                    colour = None
-                    for test, c in shapes:
+                    x, y = px + (sx + 0.5) / n, py + (sy + 0.5) / n
+                    for test, _, colour in here:
                         if test(x, y):
-                            colour = c
-                    if colour:
-                        total = [t + c for t, c in zip(total, colour)]
-                        covered += 1
+                            total = [t + c for t, c in zip(total, colour)]
+                            covered += 1
+                            break
             if covered:
                 row.append(tuple(round(t / covered) for t in total) + (round(255 * covered / (n * n)),))
             else:
@@ -363,27 +391,152 @@ def draw_png(size):
     return pixels
 
 
+def svg(shapes, width, height):
+    """The shapes as an SVG drawing of width x height units."""
+    def colour(c):
+        return "#%02x%02x%02x" % c
+
+    def points(pts):
+        return " ".join(f"{x:g},{y:g}" for x, y in pts)
+
+    body = []
+    for shape in shapes:
+        if shape[0] == "rect":
+            _, x0, y0, x1, y1, c = shape
+            body.append(f'<rect x="{x0:g}" y="{y0:g}" width="{x1 - x0:g}" height="{y1 - y0:g}" fill="{colour(c)}"/>')
+        elif shape[0] == "fill":
+            body.append(f'<polygon points="{points(shape[1])}" fill="{colour(shape[2])}"/>')
+        else:
+            _, pts, w, c, closed = shape
+            tag = "polygon" if closed else "polyline"
+            body.append(f'<{tag} points="{points(pts)}" fill="none" stroke="{colour(c)}" stroke-width="{w:g}" '
+                        'stroke-linecap="round" stroke-linejoin="round"/>')
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            f'<svg xmlns="http://www.w3.org/2000/svg" width="{width}" height="{height}" viewBox="0 0 {width} {height}">\n'
+            + "\n".join("  " + line for line in body) + "\n</svg>\n")
+
+
+C = {k: v for k, v in TOOLBAR_COLOURS.items() if k != "."}
+
+
+def pencil():
+    """The pencil, from its tip at the bottom left up to the eraser at the top right."""
+    tip, d, p = (3.2, 12.8), (1 / math.sqrt(2), -1 / math.sqrt(2)), (1 / math.sqrt(2), 1 / math.sqrt(2))
+    half = 1.7
+
+    def at(t, s):
+        return (tip[0] + d[0] * t + p[0] * s, tip[1] + d[1] * t + p[1] * s)
+
+    def band(t0, t1):
+        return [at(t0, -half), at(t1, -half), at(t1, half), at(t0, half)]
+
+    outline = [at(0, 0), at(3.2, -half), at(13.6, -half), at(14.4, -half + 0.6), at(14.4, half - 0.6),
+               at(13.6, half), at(3.2, half)]
+    return [
+        ("fill", outline, C["k"]),
+        ("fill", [at(0, 0), at(3.2, -half), at(3.2, half)], C["t"]),
+        ("fill", [at(0, 0), at(1.2, -0.64), at(1.2, 0.64)], C["T"]),
+        ("fill", band(3.2, 11.0)[:2] + [at(11.0, 0), at(3.2, 0)], C["a"]),
+        ("fill", [at(3.2, 0), at(11.0, 0)] + band(3.2, 11.0)[2:], C["o"]),
+        ("fill", band(11.0, 12.4), C["s"]),
+        ("fill", [at(12.4, -half), at(13.6, -half), at(14.4, -half + 0.6), at(14.4, half - 0.6), at(13.6, half),
+                  at(12.4, half)], C["p"]),
+        ("stroke", outline, 0.5, C["k"], True),
+    ]
+
+
+# In button order, in the 16 x 15 picture's units.
+TOOLBAR_SHAPES = [
+    [  # New: a blank page with a folded corner, and the faint lines of a ruled sheet
+        ("fill", [(3.5, 1.5), (9.5, 1.5), (13.5, 5.5), (13.5, 13.5), (3.5, 13.5)], C["w"]),
+        ("rect", 5, 7.5, 12, 8, C["l"]), ("rect", 5, 9.5, 12, 10, C["l"]), ("rect", 5, 11.5, 12, 12, C["l"]),
+        ("fill", [(9.5, 1.5), (13.5, 5.5), (9.5, 5.5)], C["l"]),
+        ("stroke", [(3.5, 1.5), (9.5, 1.5), (13.5, 5.5), (13.5, 13.5), (3.5, 13.5)], 0.5, C["k"], True),
+        ("stroke", [(9.5, 1.5), (9.5, 5.5), (13.5, 5.5)], 0.5, C["k"], False),
+    ],
+    [  # Open: a folder with its front swung open
+        ("fill", [(1.5, 13.5), (1.5, 3.5), (2.5, 2.5), (5.5, 2.5), (6.5, 4.5), (12.5, 4.5), (12.5, 13.5)], C["y"]),
+        ("stroke", [(1.5, 13.5), (1.5, 3.5), (2.5, 2.5), (5.5, 2.5), (6.5, 4.5), (12.5, 4.5), (12.5, 13.5)], 0.5,
+         C["B"], True),
+        ("fill", [(4.5, 7.5), (15.5, 7.5), (12.5, 13.5), (1.5, 13.5)], C["Y"]),
+        ("stroke", [(4.5, 7.5), (15.5, 7.5), (12.5, 13.5), (1.5, 13.5)], 0.5, C["B"], True),
+    ],
+    [  # Save: a disk with a label and a shutter
+        ("fill", [(1.5, 1.5), (13.5, 1.5), (14.5, 2.5), (14.5, 13.5), (1.5, 13.5)], C["n"]),
+        ("stroke", [(1.5, 1.5), (13.5, 1.5), (14.5, 2.5), (14.5, 13.5), (1.5, 13.5)], 0.5, C["N"], True),
+        ("rect", 3, 2, 12, 7, C["w"]),
+        ("rect", 4, 3.25, 11, 3.75, C["g"]), ("rect", 4, 5.25, 11, 5.75, C["g"]),
+        ("rect", 4, 8, 11, 13, C["s"]), ("rect", 5, 9, 7, 12, C["N"]),
+    ],
+    [  # Answer mode: a check mark
+        ("stroke", [(2.6, 8.0), (5.6, 11.0), (13.0, 3.4)], 3.0, C["D"], False),
+        ("stroke", [(2.6, 8.0), (5.6, 11.0), (13.0, 3.4)], 1.6, C["G"], False),
+    ],
+    pencil(),  # Edit mode
+    [  # Comment: a speech balloon with two lines of text
+        ("fill", [(3, 1.5), (13, 1.5), (14.5, 3), (14.5, 7), (13, 8.5), (6.5, 8.5), (2.5, 12.5), (3.5, 8.5),
+                  (3, 8.5), (1.5, 7), (1.5, 3)], C["w"]),
+        ("stroke", [(3, 1.5), (13, 1.5), (14.5, 3), (14.5, 7), (13, 8.5), (6.5, 8.5), (2.5, 12.5), (3.5, 8.5),
+                    (3, 8.5), (1.5, 7), (1.5, 3)], 0.5, C["k"], True),
+        ("rect", 4, 4, 12, 4.5, C["g"]), ("rect", 4, 6, 10, 6.5, C["g"]),
+    ],
+]
+
+
+def icon_shapes():
+    """The window icon, a question sheet, in the 32-pixel icon's units."""
+    ink, blue, grey, white = (40, 40, 48), (32, 80, 176), (136, 136, 144), (255, 255, 255)
+    page = [(4.5, 0.5), (21.5, 0.5), (27.5, 6.5), (27.5, 31.5), (4.5, 31.5)]
+    shapes = [
+        ("fill", page, white),
+        ("fill", [(21.5, 0.5), (27.5, 6.5), (21.5, 6.5)], (200, 208, 216)),
+        ("stroke", page, 1, ink, True),
+        ("stroke", [(21.5, 0.5), (21.5, 6.5), (27.5, 6.5)], 1, ink, False),
+        ("rect", 7, 3, 20, 4, blue), ("rect", 7, 5, 17, 6, blue),
+    ]
+    for top, end in ((8, 25), (14, 23), (20, 24), (26, 21)):
+        shapes += [("rect", 7, top, 12, top + 5, blue), ("rect", 8, top + 1, 11, top + 4, white),
+                   ("rect", 14, top + 2, end, top + 3, grey)]
+    shapes.append(("stroke", [(8.5, 21.5), (10.6, 23.6), (15.4, 18.8)], 2.0, (220, 32, 32), False))
+    return shapes
+
+
+def write(name, data):
+    path = os.path.join(HERE, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data if isinstance(data, bytes) else data.encode())
+
+
 def main():
     strip = [[] for _ in range(15)]
     for button in TOOLBAR_BUTTONS:
         for y, row in enumerate(grid_pixels(button, TOOLBAR_COLOURS, 16, 15)):
             strip[y] += row
-    with open(os.path.join(HERE, "toolbar.bmp"), "wb") as f:
-        f.write(bmp24(strip))
+    write("toolbar.bmp", bmp24(strip))
+    # The same buttons for screens of 1.5 and 2 device pixels a pixel, drawn at that size.
+    for scale, suffix in ((1.5, "@1.5x"), (2, "@2x")):
+        buttons = [rasterise(shapes, 16, 15, scale) for shapes in TOOLBAR_SHAPES]
+        write(f"toolbar{suffix}.png", png_rgba([sum((b[y] for b in buttons), []) for y in range(len(buttons[0]))]))
 
     i32 = grid_pixels(ICON_32, ICON_16_COLOURS, 32, 32)
     i16 = grid_pixels(ICON_16, ICON_16_COLOURS, 16, 16)
     i16_256 = grid_pixels(ICON_16, ICON_256_COLOURS, 16, 16)
     used_256 = sorted(set(ICON_256_COLOURS.values()))
-    with open(os.path.join(HERE, "morva.ico"), "wb") as f:
-        f.write(ico([
-            (32, 32, 4, ico_image(i32, VGA16, 4)),
-            (16, 16, 4, ico_image(i16, VGA16, 4)),
-            (16, 16, 8, ico_image(i16_256, used_256, 8)),
-        ]))
+    write("morva.ico", ico([
+        (32, 32, 4, ico_image(i32, VGA16, 4)),
+        (16, 16, 4, ico_image(i16, VGA16, 4)),
+        (16, 16, 8, ico_image(i16_256, used_256, 8)),
+    ]))
+    shapes = icon_shapes()
+    for scale, suffix in ((1.5, "@1.5x"), (2, "@2x")):
+        write(f"morva{suffix}.png", png_rgba(rasterise(shapes, 32, 32, scale)))
 
-    with open(os.path.join(HERE, "morva.png"), "wb") as f:
-        f.write(png_rgba(draw_png(64)))
+    # The desktop's sizes: the hand-placed 16, the others drawn at their size.
+    write("hicolor/16.png", png_rgba([[(0, 0, 0, 0) if p is None else p + (255,) for p in row] for row in i16_256]))
+    for size in (22, 24, 32, 48, 64, 128, 256):
+        write(f"hicolor/{size}.png", png_rgba(rasterise(shapes, 32, 32, size / 32)))
+    write("hicolor/morva.svg", svg(shapes, 32, 32))
 
 
 if __name__ == "__main__":

@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -252,6 +253,102 @@ TEST_F(MainWindowTest, StartsInAnswerModeWithTheMenuAndToolbarOfTheProgram) {
     EXPECT_TRUE(modal.messages.empty()); // no toolbar failure
 }
 
+// Button i's picture as drawn for screens of `ratio` device pixels a pixel: the ith piece of the
+// strip, the 1x one with its grey background left out.
+QImage ToolbarPicture(int i, qreal ratio) {
+    const QString file = ratio >= 2  ? u":/res/bitmap/133@2x.png"_s
+                         : ratio > 1 ? u":/res/bitmap/133@1.5x.png"_s
+                                     : u":/res/bitmap/133.bmp"_s;
+    const QImage strip = QImage(file).convertToFormat(QImage::Format_ARGB32);
+    const int width = strip.width() / 6;
+    QImage picture = strip.copy(i * width, 0, width, strip.height());
+    if (file.endsWith(u".bmp"_s))
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixel(x, y) == qRgb(192, 192, 192))
+                    picture.setPixel(x, y, qRgba(0, 0, 0, 0));
+    return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// At the screen's ratio (the suite runs once more at 1.5 and 2), each button shows its own
+// picture, the one drawn for that ratio, on the window's own colour.
+TEST_F(MainWindowTest, EveryToolbarButtonShowsItsOwnPictureOnTheWindowsColour) {
+    Run([&] {
+        const qreal ratio = Window()->devicePixelRatioF();
+        const QWidget* bar = dlg->ToolBar().GetSafeHwnd();
+        EXPECT_EQ(bar->palette().color(bar->backgroundRole()),
+                  Window()->palette().color(QPalette::Window));
+        int i = 0;
+        for (int id : {ID_FILE_CREATE, ID_FILE_OPEN, ID_FILE_SAVE, ID_MODE_ANSWER, ID_MODE_EDIT,
+                       ID_VIEW_COMMENT}) {
+            SCOPED_TRACE(id);
+            QToolButton* button = dlg->ToolBar().GetButton(id);
+            ASSERT_TRUE(button);
+            EXPECT_EQ(button->iconSize(), QSize(16, 15));
+            const QPixmap shown = button->icon().pixmap(button->iconSize(), ratio);
+            EXPECT_EQ(shown.devicePixelRatio(), ratio);
+            EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                      ToolbarPicture(i++, ratio));
+        }
+        EXPECT_EQ(i, 6);
+        // The window icon has a size of its own for the screen too.
+        const QImage icon = Window()->windowIcon().pixmap(kIconSize, ratio).toImage();
+        EXPECT_EQ(icon.size(), kIconSize * ratio);
+    });
+}
+
+// The About box's icon is the one drawn for the screen, at the icon size.
+TEST_F(MainWindowTest, TheAboutBoxPictureIsDrawnForTheScreen) {
+    Run([&] {
+        QImage shown;
+        bool ran = false;
+        modal.AnswerDialog([&](CDialog& about) {
+            ran = true;
+            for (const QLabel* label : about.GetSafeHwnd()->findChildren<QLabel*>())
+                if (!label->pixmap().isNull())
+                    shown = label->pixmap().toImage();
+            about.EndDialog(IDOK);
+        });
+        dlg->GetSystemMenu()->Menu()->actions().back()->trigger();
+        ASSERT_TRUE(ran);
+        const qreal ratio = Window()->devicePixelRatioF();
+        EXPECT_EQ(shown.size(), kIconSize * ratio);
+        EXPECT_EQ(shown, LoadIcon(IDR_MAINFRAME).pixmap(kIconSize, ratio).toImage());
+        if (ratio > 1) { // not the 32-pixel icon made larger
+            const QImage plain = LoadIcon(IDR_MAINFRAME).pixmap(kIconSize, 1).toImage();
+            EXPECT_NE(shown,
+                      plain.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                          .convertToFormat(shown.format()));
+        }
+    });
+}
+
+// The sharper pictures are drawn at their size, not the 1x ones made larger: both ways of
+// scaling up give other pixels.
+TEST(Pictures, TheSharperOnesAreDrawnForTheirSize) {
+    for (const qreal ratio : {1.5, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const QPixmap strip = LoadBitmap(IDR_TOOLBAR, ratio);
+        EXPECT_EQ(strip.devicePixelRatio(), ratio);
+        EXPECT_EQ(strip.deviceIndependentSize().toSize(), QSize(96, 15));
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(i);
+            const QImage sharp = ToolbarPicture(i, ratio);
+            for (const Qt::TransformationMode mode :
+                 {Qt::FastTransformation, Qt::SmoothTransformation})
+                EXPECT_NE(ToolbarPicture(i, 1).scaled(sharp.size(), Qt::IgnoreAspectRatio, mode),
+                          sharp);
+        }
+        const QIcon icon = LoadIcon(IDR_MAINFRAME);
+        const QImage sharp = icon.pixmap(kIconSize, ratio).toImage();
+        ASSERT_EQ(sharp.size(), kIconSize * ratio);
+        const QImage plain = icon.pixmap(kIconSize, 1).toImage();
+        EXPECT_NE(plain.scaled(sharp.size()).convertToFormat(sharp.format()), sharp);
+    }
+    EXPECT_EQ(LoadBitmap(IDR_TOOLBAR, 1).devicePixelRatio(), 1);
+    EXPECT_EQ(LoadBitmap(IDR_TOOLBAR, 1).size(), QSize(96, 15));
+}
+
 TEST_F(MainWindowTest, ModeCommandsShowOnePaneAndMoveTheCheckMark) {
     Run([&] {
         Open(kSample);
@@ -471,6 +568,57 @@ TEST_F(MainWindowTest, OpenSaysWhereAZeroByteEndedTheFile) {
     });
 }
 
+// A file that looks like UTF-8 (the rule morva-check warns by) is read as any other, and then one
+// message says so and how to convert it. Code page 932 text says nothing.
+TEST_F(MainWindowTest, OpenSaysWhenAFileLooksLikeUtf8) {
+    const std::string ascii = "\"q\",\"a\",\"b\",\"c\",\"d\",1,\"k\"\r\n";
+    const std::string utf8 = "\"\xE6\x98\x8E\xE6\x97\xA5\",\"a\",\"b\",\"c\",\"d\",0,\"k\"\r\n";
+    const auto notice = [](int line, const QString& iconv) {
+        return u"このファイルは UTF-8 で書かれているようです ("_s + QString::number(line) +
+               u" 行目から)。MORVA は問題ファイルをシフト JIS (コードページ 932) として読むため、英数字以外の文字は文字化けして表示されます。\n\n変換するには、表計算ソフトで保存した CSV なら\n  morva-sheet import FILE OUT.csv\nそれ以外の問題ファイルなら\n  "_s +
+               iconv + u"\nとしてから、OUT.csv を開いてください。"_s;
+    };
+    const QString plainIconv = u"iconv -f UTF-8 -t CP932 FILE > OUT.csv"_s;
+    const QString zeroNotice =
+        u"このファイルは 59 バイト目 (先頭を 0 として) にゼロのバイトがあり、問題ファイルはそこで終わります。その後の 2 バイトは読み込んでいません。このファイルに保存すると、その部分は失われます。"_s;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<QString> messages;
+    };
+    const Case cases[] = {
+        {"UTF-8 from line 2", ascii + utf8, {notice(2, plainIconv)}},
+        {"a byte order mark",
+         "\xEF\xBB\xBF" + ascii,
+         {notice(1, u"tail -c +4 FILE | iconv -f UTF-8 -t CP932 > OUT.csv"_s)}},
+        {"code page 932", ascii + Sjis("\"明日\",\"a\",\"b\",\"c\",\"d\",0,\"k\"\r\n"), {}},
+        {"ASCII", ascii + ascii, {}},
+        {"UTF-8 and a zero byte",
+         utf8 + ascii + std::string(1, '\0') + "xy",
+         {zeroNotice + u"\n\n"_s + notice(1, plainIconv)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(u"file.csv"_s);
+        WriteBytes(path, c.bytes);
+        modal.messages.clear();
+        Run([&] {
+            std::vector<std::pair<QString, QString>> behind;
+            modal.whileMessage = [&] { behind.push_back(Position(dlg->AnswerPane())); };
+            Open(path);
+            modal.whileMessage = nullptr;
+            EXPECT_EQ(modal.MessageTexts(), c.messages);
+            // Read as ever; the message comes once the panes show what was read.
+            const CQuestionList expected = ReadQuestionText(c.bytes);
+            ASSERT_EQ(theApp.m_questions.GetCount(), expected.GetCount());
+            EXPECT_EQ(theApp.m_questions[0]->GetText(), expected[0]->GetText());
+            const auto shown = std::pair(u"1"_s, QString::number(expected.GetCount()));
+            EXPECT_EQ(behind, std::vector(c.messages.size(), shown));
+            EXPECT_EQ(Caption(), path);
+        });
+    }
+}
+
 TEST_F(MainWindowTest, OpenOfAFileThatCannotBeReadSaysSoAndChangesNothing) {
     struct Case {
         QString name;
@@ -567,6 +715,39 @@ TEST_F(MainWindowTest, OpenThatRunsOutOfMemoryWhileBuildingSaysSoAndLeavesAnEmpt
         EXPECT_EQ(theApp.m_questions.GetCount(), 1'000'000u);
         EXPECT_EQ(Position(dlg->AnswerPane()), std::pair(u"1"_s, u"1000000"_s));
         EXPECT_EQ(modal.messages.size(), 1u);
+    });
+}
+
+// Showing a question takes no copy of its whole text: a file whose question and comment of 50 MB
+// each fit in memory opens and shows in both panes. Memory is made short so that the file's bytes
+// fit with room to spare, but not the 300 MB that copies of both texts for both panes would take.
+// An Open before, without the limit, has Qt start the threads it keeps (their stacks and heaps
+// take address space too), and Open of the sample lets the large list go again.
+TEST_F(MainWindowTest, AHugeQuestionThatFitsInMemoryOpensAndShows) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space up front, so a "
+                        "limit on the address space cannot make memory short under it";
+    const QString path = dir.filePath(u"huge.csv"_s);
+    const std::string text(50'000'000, 'x');
+    WriteBytes(path, "\"" + text + "\",\"a\",\"b\",\"c\",\"d\",1,\"" + text + "\"\r\n");
+    Run([&] {
+        Choose(u"モード"_s, u"編集"_s);
+        Open(path);
+        Open(kSample);
+        ASSERT_EQ(theApp.m_questions.GetCount(), std::size_t{kSampleCount});
+        modal.AnswerFileDialog(path);
+        {
+            const AddressSpaceLimit limit(AddressSpaceInUse() + (100 + 120) * (rlim_t{1} << 20));
+            ClickToolBar(ID_FILE_OPEN);
+            ClickToolBar(ID_MODE_ANSWER);
+        }
+        EXPECT_EQ(modal.MessageTexts(), std::vector<QString>());
+        ASSERT_EQ(theApp.m_questions.GetCount(), 1u);
+        EXPECT_EQ(theApp.m_questions[0]->GetText().size(), text.size());
+        EXPECT_EQ(Position(dlg->AnswerPane()), std::pair(u"1"_s, u"1"_s));
+        EXPECT_EQ(Position(dlg->EditPane()), std::pair(u"1"_s, u"1"_s));
+        EXPECT_TRUE(Shown(dlg->AnswerPane().GetDlgItem(IDC_QUESTION)).endsWith(u"xxx"_s));
+        EXPECT_EQ(Shown(dlg->EditPane().GetDlgItem(IDC_CHOICE_EDIT_B)), u"b"_s);
     });
 }
 
@@ -735,6 +916,123 @@ TEST_F(MainWindowTest, NewEmptiesTheListAndKeepsModeAndCaption) {
     EXPECT_TRUE(modal.messages.empty()); // nothing asks to save
 }
 
+// A pane keeps its own index inside the list: New, or Open of a file with no question, leaves it
+// where it was while the list is empty, and the questions NEW then appends start again at 1.
+TEST_F(MainWindowTest, AfterTheListWasEmptiedThePanesStartAtTheFirstQuestionAgain) {
+    const QString none = dir.filePath(u"none.csv"_s);
+    WriteBytes(none, "\n");
+    const std::pair<const char*, std::function<void()>> empties[] = {
+        {"New", [this] { Press(Qt::Key_N, Qt::ControlModifier); }},
+        {"Open of a file with no question", [this, none] { Open(none); }},
+    };
+    for (const auto& [name, empty] : empties) {
+        SCOPED_TRACE(name);
+        Run([&, &empty = empty] {
+            Open(kSample);
+            const CAnswerDlg& answer = dlg->AnswerPane();
+            for (int i = 0; i < 4; ++i)
+                QTest::mouseClick(answer.GetDlgItem(IDC_NEXT), Qt::LeftButton);
+            ASSERT_EQ(Position(answer).first, u"5"_s);
+            empty();
+            ASSERT_TRUE(theApp.m_questions.IsEmpty());
+            Press(Qt::Key_2, Qt::ControlModifier);
+            for (int i = 0; i < 3; ++i)
+                QTest::mouseClick(dlg->EditPane().GetDlgItem(IDC_ACTION), Qt::LeftButton);
+            ASSERT_EQ(theApp.m_questions.GetCount(), 3u);
+            Press(Qt::Key_1, Qt::ControlModifier);
+            EXPECT_EQ(Position(answer), std::pair(u"1"_s, u"3"_s));
+            // NEW took (A), the checked button, as the correct choice.
+            QTest::mouseClick(answer.GetDlgItem(IDC_CHOICE_A), Qt::LeftButton);
+            QTest::mouseClick(answer.GetDlgItem(IDC_ACTION), Qt::LeftButton);
+            EXPECT_EQ(Position(answer), std::pair(u"2"_s, u"3"_s));
+            EXPECT_TRUE(modal.messages.empty());
+            modal.AnswerQuestion(true); // the three questions NEW added go unsaved
+            Press(Qt::Key_Q, Qt::ControlModifier);
+        });
+        modal.messages.clear();
+    }
+}
+
+// Questions added with NEW and not saved are not thrown away without a word: New, Open, Exit and
+// the close box ask first, by every way there is to them; "いいえ" (the default) changes nothing.
+// After a save, after an Open, and with nothing added, nothing asks.
+TEST_F(MainWindowTest, UnsavedQuestionsAreNotLostWithoutAQuestion) {
+    const QString kAsk = u"保存されていない問題があります。保存せずに続けますか？"_s;
+    const QString saved = dir.filePath(u"saved.csv"_s);
+    struct Route {
+        const char* name;
+        std::function<void()> take;
+        bool ends; // the run; else the list is emptied or replaced
+        bool opens = false;
+    };
+    const Route routes[] = {
+        {"新規作成 in the menu", [this] { Choose(u"ファイル"_s, u"新規作成"_s); }, false},
+        {"新規作成 on the toolbar", [this] { ClickToolBar(ID_FILE_CREATE); }, false},
+        {"Ctrl+N", [this] { Press(Qt::Key_N, Qt::ControlModifier); }, false},
+        {"開く in the menu", [this] { Choose(u"ファイル"_s, u"開く"_s); }, false, true},
+        {"開く on the toolbar", [this] { ClickToolBar(ID_FILE_OPEN); }, false, true},
+        {"Ctrl+O", [this] { Press(Qt::Key_O, Qt::ControlModifier); }, false, true},
+        {"終了 in the menu", [this] { Choose(u"ファイル"_s, u"終了"_s); }, true},
+        {"Ctrl+Q", [this] { Press(Qt::Key_Q, Qt::ControlModifier); }, true},
+        {"the close box", [this] { Window()->close(); }, true},
+        {"閉じる in the window's own menu",
+         [this] { dlg->GetSystemMenu()->Menu()->actions()[1]->trigger(); }, true},
+    };
+    enum class Before { Nothing, Open, AddAndSave, Add };
+    for (const Route& route : routes) {
+        for (const Before before :
+             {Before::Nothing, Before::Open, Before::AddAndSave, Before::Add}) {
+            SCOPED_TRACE(::testing::Message()
+                         << route.name << ", case " << static_cast<int>(before));
+            modal.questions.clear();
+            Run([&] {
+                if (before != Before::Nothing)
+                    Open(kSample);
+                if (before == Before::AddAndSave || before == Before::Add) {
+                    ClickToolBar(ID_MODE_EDIT);
+                    QTest::mouseClick(dlg->EditPane().GetDlgItem(IDC_ACTION), Qt::LeftButton);
+                    ASSERT_EQ(theApp.m_questions.GetCount(), std::size_t{kSampleCount + 1});
+                }
+                if (before == Before::AddAndSave) {
+                    modal.AnswerFileDialog(saved);
+                    ClickToolBar(ID_FILE_SAVE);
+                }
+                const std::size_t dialogs = modal.fileDialogs.size();
+                if (before == Before::Add) {
+                    const WindowState state = StateOf(*dlg);
+                    route.take(); // unscripted: "いいえ"
+                    ASSERT_EQ(modal.questions.size(), 1u);
+                    EXPECT_EQ(modal.questions[0].text, kAsk);
+                    EXPECT_EQ(modal.questions[0].caption, QCoreApplication::applicationName());
+                    EXPECT_TRUE(Window()->isVisible());
+                    EXPECT_EQ(StateOf(*dlg), state);
+                    EXPECT_TRUE(EditShown());
+                    EXPECT_EQ(modal.fileDialogs.size(), dialogs); // no file asked for
+                    modal.AnswerQuestion(true);
+                }
+                if (route.opens)
+                    modal.AnswerFileDialog(kSample);
+                route.take();
+                EXPECT_EQ(modal.questions.size(), before == Before::Add ? 2u : 0u);
+                if (route.ends) {
+                    EXPECT_FALSE(Window() && Window()->isVisible());
+                } else if (route.opens) {
+                    EXPECT_EQ(modal.fileDialogs.size(), dialogs + 1);
+                    EXPECT_EQ(theApp.m_questions.GetCount(), std::size_t{kSampleCount});
+                } else {
+                    EXPECT_TRUE(theApp.m_questions.IsEmpty());
+                }
+                // Once the list holds nothing unsaved, nothing asks: a run left open is closed.
+                if (Window() && Window()->isVisible()) {
+                    EXPECT_TRUE(Window()->close());
+                    EXPECT_EQ(modal.questions.size(), before == Before::Add ? 2u : 0u);
+                }
+            });
+        }
+    }
+    EXPECT_TRUE(modal.messages.empty());
+}
+
 TEST_F(MainWindowTest, CommentToggleShowsTheWholePaneAndHidesItsCommentAgain) {
     Run([&] {
         // The menu bar and the window frame.
@@ -823,6 +1121,41 @@ TEST_F(MainWindowTest, AboutBoxThroughTheSystemMenu) {
             const std::size_t before = modal.dialogs.size();
             menu->actions().back()->trigger();
             EXPECT_EQ(modal.dialogs.size(), before + (id < 32 ? 1 : 0));
+        }
+    });
+}
+
+// Where the window manager takes Alt+Space, the Menu key and Shift+F10 open the window's own menu,
+// from wherever the focus is, text boxes included; the keyboard alone then reaches About.
+TEST_F(MainWindowTest, TheMenuKeyAndShiftF10OpenTheWindowsOwnMenu) {
+    Run([&] {
+        QMenu* menu = dlg->GetSystemMenu()->Menu();
+        // The X11 platform makes a keyboard context menu request of the Menu key and hands it to
+        // the focused control first, where a text box would open its own menu.
+        const auto request = [] {
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+            QApplication::sendEvent(Focused(), &event);
+        };
+        const std::pair<const char*, std::function<void()>> keys[] = {
+            {"Menu", [this] { Press(Qt::Key_Menu); }},
+            {"Shift+F10", [this] { Press(Qt::Key_F10, Qt::ShiftModifier); }},
+            {"the Menu key's request on X11", request}};
+        for (const auto& [name, key] : keys) {
+            for (const int focus : {IDC_NUMBER, IDC_QUESTION, IDC_ACTION}) {
+                SCOPED_TRACE(::testing::Message() << name << " from control " << focus);
+                dlg->AnswerPane().GetDlgItem(focus)->setFocus();
+                const std::size_t before = modal.dialogs.size();
+                key();
+                ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+                EXPECT_EQ(QApplication::activePopupWidget(), menu);
+                // 移動, 閉じる, then past the separator to About.
+                for (int i = 0; i < 3; ++i)
+                    QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, Qt::Key_Return);
+                ASSERT_EQ(modal.dialogs.size(), before + 1);
+                EXPECT_EQ(modal.dialogs.back(), IDD_ABOUTBOX);
+                EXPECT_TRUE(Window()->isVisible());
+            }
         }
     });
 }

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -199,6 +200,86 @@ TEST_F(FileIoTest, ASizeNoMemoryCouldHoldIsAnError) {
     FileError error;
     EXPECT_FALSE(ReadWholeFile(path, bytes, error));
     EXPECT_EQ(DescribeInEnglish(error), "cannot read " + path + ": Cannot allocate memory");
+}
+
+// Bytes this process has had from read calls so far.
+std::uintmax_t BytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uintmax_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+// A question file ends at its first zero byte, wherever the pieces it is read in end.
+TEST_F(FileIoTest, ReadsUpToTheFirstZeroByte) {
+    constexpr std::size_t kNone = std::string::npos;
+    std::string pattern;
+    for (int i = 0; pattern.size() < (std::size_t{3} << 20); ++i)
+        pattern += static_cast<char>('a' + i % 26);
+    for (const std::size_t zero :
+         {kNone, std::size_t{0}, std::size_t{1}, std::size_t{65535}, std::size_t{65536},
+          std::size_t{65537}, std::size_t{300000}, (std::size_t{1} << 20) + 65535,
+          (std::size_t{1} << 20) + 65536, pattern.size() - 1}) {
+        SCOPED_TRACE(zero);
+        std::string content = pattern;
+        if (zero != kNone) {
+            content[zero] = '\0';
+            content[pattern.size() - 1] = '\0'; // a later one changes nothing
+        }
+        Put(PathOf("q.csv"), content);
+        FileBytes bytes;
+        std::optional<std::uintmax_t> after = 12345;
+        FileError error;
+        ASSERT_TRUE(ReadUpToZeroByte(PathOf("q.csv"), bytes, after, error))
+            << DescribeInEnglish(error);
+        const std::size_t end = zero == kNone ? content.size() : zero;
+        EXPECT_EQ(bytes.size(), end);
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), content.begin()));
+        EXPECT_EQ(after, zero == kNone ? std::nullopt
+                                       : std::optional<std::uintmax_t>(content.size() - zero - 1));
+    }
+    Put(PathOf("empty.csv"), "");
+    FileBytes bytes = {'k'};
+    std::optional<std::uintmax_t> after;
+    FileError error;
+    ASSERT_TRUE(ReadUpToZeroByte(PathOf("empty.csv"), bytes, after, error));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(after, std::nullopt);
+    const FileBytes kept = {'k'};
+    bytes = kept;
+    EXPECT_FALSE(ReadUpToZeroByte(PathOf("missing.csv"), bytes, after, error));
+    EXPECT_EQ(DescribeInEnglish(error),
+              "cannot open " + PathOf("missing.csv") + ": No such file or directory");
+    EXPECT_EQ(bytes, kept);
+}
+
+// A large file that starts with a zero byte costs one small read and little memory: 1 GiB of it
+// fits into an address space of 256 MiB, and hardly a byte of it is read.
+TEST_F(FileIoTest, AFileThatStartsWithAZeroByteIsNotReadPastIt) {
+    const std::string path = PathOf("sparse.csv");
+    Put(path, "");
+    ASSERT_EQ(truncate(path.c_str(), off_t{1} << 30), 0); // sparse: zeros, and no disk space
+    FileBytes bytes;
+    std::optional<std::uintmax_t> after;
+    FileError error;
+    const std::uintmax_t before = BytesReadSoFar();
+    ASSERT_TRUE(ReadUpToZeroByte(path, bytes, after, error)) << DescribeInEnglish(error);
+    EXPECT_LT(BytesReadSoFar() - before, std::uintmax_t{1} << 20);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(after, (std::uintmax_t{1} << 30) - 1);
+    if (!kAddressLimitWorks)
+        return;
+    const std::string result = InChild([&] {
+        LimitAddressSpace(std::size_t{256} << 20);
+        FileBytes inChild;
+        std::optional<std::uintmax_t> afterInChild;
+        return ReadUpToZeroByte(path, inChild, afterInChild, error) ? "read"
+                                                                    : DescribeInEnglish(error);
+    });
+    EXPECT_EQ(result, "read");
 }
 
 TEST_F(FileIoTest, NewFileGetsTheUmasksMode) {

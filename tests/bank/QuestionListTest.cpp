@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -32,6 +33,27 @@ TEST(QuestionTest, ConstructorTakesIndexSixth) {
     EXPECT_EQ(q.GetChoice(3), "d");
     EXPECT_EQ(q.m_nCorrect, 7); // outside 0..3 and kept
     EXPECT_EQ(q.GetComment(), "x");
+}
+
+// Questions added one by one are the user's unsaved work until the list is saved or emptied; a
+// list moved takes that with it.
+TEST(QuestionListTest, KnowsWhetherItHoldsUnsavedQuestions) {
+    CQuestionList list;
+    EXPECT_FALSE(list.HasUnsavedQuestions());
+    list.Add(std::make_unique<CQuestion>("q", "", "", "", "", 0, ""));
+    EXPECT_TRUE(list.HasUnsavedQuestions());
+    list.MarkSaved();
+    EXPECT_FALSE(list.HasUnsavedQuestions());
+    list.Add(std::make_unique<CQuestion>("r", "", "", "", "", 0, ""));
+    CQuestionList moved(std::move(list));
+    EXPECT_TRUE(moved.HasUnsavedQuestions());
+    EXPECT_FALSE(list.HasUnsavedQuestions()); // NOLINT(bugprone-use-after-move): left empty
+    CQuestionList assigned;
+    assigned = std::move(moved);
+    EXPECT_TRUE(assigned.HasUnsavedQuestions());
+    EXPECT_FALSE(moved.HasUnsavedQuestions()); // NOLINT(bugprone-use-after-move)
+    assigned.ClearQuestions();
+    EXPECT_FALSE(assigned.HasUnsavedQuestions());
 }
 
 TEST(QuestionListTest, AppendsInOrderAndClearsFirstFirst) {

@@ -5,6 +5,7 @@
 #include "FileIo.h"
 #include "QuestionFile.h"
 #include "SampleQuestions.h"
+#include "Utf8Sniff.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -66,6 +68,36 @@ void BM_Memchr(benchmark::State& state) {
     const std::string& file = SampleOf(static_cast<std::size_t>(state.range(0))).file;
     for (auto _ : state)
         benchmark::DoNotOptimize(std::memchr(file.data(), '\0', file.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
+}
+
+// Reading a file of 1,000,000 questions (about 100 MB, in the page cache) into memory as Open
+// reads it, in pieces each looked through for a zero byte (1), against one read of it whole (0).
+void BM_ReadFile(benchmark::State& state) {
+    const std::string& file = SampleOf(1'000'000).file;
+    const std::string path = "/tmp/morva-bench-read-" + std::to_string(getpid()) + ".csv";
+    std::ofstream(path, std::ios::binary) << file;
+    for (auto _ : state) {
+        FileBytes bytes;
+        std::optional<std::uintmax_t> afterZeroByte;
+        FileError error;
+        const bool read = state.range(0) != 0 ? ReadUpToZeroByte(path, bytes, afterZeroByte, error)
+                                              : ReadWholeFile(path, bytes, error);
+        if (!read) {
+            state.SkipWithError(DescribeInEnglish(error).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    unlink(path.c_str());
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
+}
+
+// Open's look at whether a file is UTF-8, over a file of ASCII alone, which it reads through.
+void BM_SniffUtf8(benchmark::State& state) {
+    const std::string& file = SampleOf(1'000'000).file;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SniffUtf8(file));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
 }
 
@@ -231,6 +263,8 @@ void BM_Save(benchmark::State& state) {
 
 BENCHMARK(BM_Memchr)->RangeMultiplier(10)->Range(1'000, 1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Read)->RangeMultiplier(10)->Range(1'000, 1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadFile)->ArgName("inPieces")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SniffUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadByRecords)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Write)->RangeMultiplier(10)->Range(1'000, 1'000'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Save)->Arg(1'000'000)->Unit(benchmark::kMillisecond);

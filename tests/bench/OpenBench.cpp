@@ -7,6 +7,8 @@
 // Beside each run, in turns, a run of the floor: a fresh process that shows a QLabel, reads the
 // file with QFile::readAll, puts its first line into the label and paints it. Prints the ratios
 // of the pairs (median, min and max): first Open / floor, and Open over an open list / first Open.
+// Then the same Opens of a sparse file of 4 GiB that starts with a zero byte, where the question
+// file ends: its Open should read next to nothing.
 //   open-bench [RUNS [OPENS]]    makes the file in /tmp, then measures RUNS runs (default 5) of
 //                                OPENS Opens (default 2)
 //   open-bench --churn ...       the same while another process churns memory: takes and touches
@@ -29,7 +31,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,16 +56,25 @@ double ResidentMB() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / kMB;
 }
 
+// The peak of this program's own memory (VmHWM). The process's peak (getrusage) would also count
+// what the parent had when it started this one.
 double PeakResidentMB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) * 1024 / kMB; // kilobytes on Linux
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    double kilobytes = 0;
+    while (status >> key) {
+        if (key == "VmHWM:" && status >> kilobytes)
+            return kilobytes * 1024 / kMB;
+        status.ignore(1 << 10, '\n');
+    }
+    return 0;
 }
 
 struct Figures {
     double openMs = 0, reopenMs = 0, lastMs = 0, startMB = 0, peakOpenMB = 0, peakReopenMB = 0,
            newMB = 0, floorMs = 0;
     std::size_t shown = 0;
+    std::size_t messages = 0; // shown by the Opens
 };
 
 double OpenAndShow(CQuizDlg& dlg, ScriptedModal& modal, const char* path) {
@@ -97,15 +107,16 @@ int Measure(int argc, char** argv, const char* path, int opens) {
             f.lastMs = OpenAndShow(dlg, modal, path);
         dlg.ToolBar().GetButton(ID_FILE_CREATE)->click();
         f.newMB = ResidentMB();
-        ran = modal.messages.empty();
+        f.messages = modal.messages.size();
+        ran = true;
     });
     theApp.InitInstance();
-    if (!ran || f.shown == 0) {
+    if (!ran) {
         std::fprintf(stderr, "open-bench: the run did not open %s\n", path);
         return 1;
     }
-    std::printf("%zu %.1f %.1f %.1f %.1f %.1f %.1f %.1f\n", f.shown, f.openMs, f.reopenMs, f.lastMs,
-                f.startMB, f.peakOpenMB, f.peakReopenMB, f.newMB);
+    std::printf("%zu %.1f %.1f %.1f %.1f %.1f %.1f %.1f %zu\n", f.shown, f.openMs, f.reopenMs,
+                f.lastMs, f.startMB, f.peakOpenMB, f.peakReopenMB, f.newMB, f.messages);
     return 0;
 }
 
@@ -187,14 +198,15 @@ std::optional<std::string> RunSelf(std::vector<std::string> args) {
     return line;
 }
 
-bool RunOnce(const std::string& path, int opens, Figures& f) {
+// A run of the program, and with `floor` one of the floor after it.
+bool RunOnce(const std::string& path, int opens, bool floor, Figures& f) {
     const std::optional<std::string> line = RunSelf({"--measure", path, std::to_string(opens)});
-    const std::optional<std::string> floor = RunSelf({"--floor", path});
-    return line && floor &&
-           std::sscanf(line->c_str(), "%zu %lf %lf %lf %lf %lf %lf %lf", &f.shown, &f.openMs,
-                       &f.reopenMs, &f.lastMs, &f.startMB, &f.peakOpenMB, &f.peakReopenMB,
-                       &f.newMB) == 8 &&
-           std::sscanf(floor->c_str(), "%lf", &f.floorMs) == 1;
+    if (!line || std::sscanf(line->c_str(), "%zu %lf %lf %lf %lf %lf %lf %lf %zu", &f.shown,
+                             &f.openMs, &f.reopenMs, &f.lastMs, &f.startMB, &f.peakOpenMB,
+                             &f.peakReopenMB, &f.newMB, &f.messages) != 9)
+        return false;
+    const std::optional<std::string> floorLine = floor ? RunSelf({"--floor", path}) : "0";
+    return floorLine && std::sscanf(floorLine->c_str(), "%lf", &f.floorMs) == 1;
 }
 
 double Median(std::vector<double> values) {
@@ -238,7 +250,7 @@ int main(int argc, char** argv) {
     std::vector<Figures> all;
     for (int run = 1; run <= runs; ++run) {
         Figures f;
-        if (!RunOnce(path, opens, f)) {
+        if (!RunOnce(path, opens, true, f) || f.shown == 0 || f.messages != 0) {
             std::fprintf(stderr, "open-bench: run %d failed\n", run);
             break;
         }
@@ -254,6 +266,24 @@ int main(int argc, char** argv) {
     unlink(path.c_str());
     if (all.size() != static_cast<std::size_t>(runs))
         return 1;
+
+    const std::string sparse = "/tmp/morva-open-bench-" + std::to_string(getpid()) + "-sparse.csv";
+    if (!std::ofstream(sparse) || truncate(sparse.c_str(), off_t{4} << 30) != 0) {
+        std::fprintf(stderr, "open-bench: cannot make %s\n", sparse.c_str());
+        return 1;
+    }
+    Figures zero;
+    const bool zeroRan = RunOnce(sparse, 2, false, zero);
+    unlink(sparse.c_str());
+    // Each Open says where the zero byte ended the file, and nothing else.
+    if (!zeroRan || zero.messages != 2) {
+        std::fprintf(stderr, "open-bench: the sparse file's run failed\n");
+        return 1;
+    }
+    std::printf(
+        "Open of a sparse 4 GiB file that starts with a zero byte: %.1f ms (again: %.1f ms); "
+        "peak resident size %.1f MB, %.1f MB at start-up\n",
+        zero.openMs, zero.reopenMs, zero.peakReopenMB, zero.startMB);
     const auto range = [&all](double Figures::*field) {
         const auto [low, high] = std::minmax_element(
             all.begin(), all.end(),

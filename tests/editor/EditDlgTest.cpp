@@ -52,11 +52,13 @@ TEST_F(EditPaneTest, IsTemplate138) {
     };
     for (const auto& [id, text] : texts)
         EXPECT_EQ(Shown(Item(id)), text) << id;
-    // Each correct-choice button stands left of its choice, on the same row.
+    // Each correct-choice button stands left of its choice, on the same row (their texts share a
+    // baseline: tests/pane).
     for (int i = 0; i < 4; ++i) {
         const QRect button = Item(kChoiceButtons[i])->geometry();
         const QRect edit = Item(EditPane::kTexts[i + 1])->geometry();
-        EXPECT_EQ(button.top(), edit.top()) << i;
+        EXPECT_GE(button.center().y(), edit.top()) << i;
+        EXPECT_LE(button.center().y(), edit.bottom()) << i;
         EXPECT_EQ(button.right() + 1, edit.left()) << i;
     }
     // Tab goes round the fields and buttons in template order; the correct-choice buttons are one
@@ -262,20 +264,20 @@ TEST_F(EditPaneTest, NewStoresTypedTextInCodePage932) {
     EXPECT_EQ(questions[0]->GetChoice(0), Sjis("“quoted” ＋ full-width"));
 }
 
-// With more than 10000 questions every read of a higher number brings the range message, and
-// "NEW" still appends.
-TEST_F(EditPaneTest, NewStillAppendsAboveQuestion10000) {
-    Load(10001);
+// Above question 10000 the number field takes the count as its bound: "NEW" appends without a
+// message.
+TEST_F(EditPaneTest, NewAppendsWithoutAMessageAboveQuestion10000) {
+    Load(10002);
     pane.ShowQuestion(10000);
     ASSERT_EQ(Number(), u"10001"_s);
-    TypeForm(FormOf("new")); // read before the number fails
+    TypeForm(FormOf("new"));
     Click(IDC_ACTION);
-    EXPECT_EQ(modal.MessageTexts(), std::vector<QString>{kOutOfRange});
-    ASSERT_EQ(questions.GetCount(), 10002u);
-    ExpectQuestion(*questions[10001],
+    EXPECT_TRUE(modal.messages.empty());
+    ASSERT_EQ(questions.GetCount(), 10003u);
+    ExpectQuestion(*questions[10002],
                    {"question new", "anew", "bnew", "cnew", "dnew", "comment new"}, 0);
-    EXPECT_EQ(Number(), u"10002"_s);
-    EXPECT_EQ(Total(), u"10002"_s);
+    EXPECT_EQ(Number(), u"10003"_s);
+    EXPECT_EQ(Total(), u"10003"_s);
 }
 
 // Typed questions written by the writer and read by the reader come back, line breaks as lone

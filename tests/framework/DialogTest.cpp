@@ -8,9 +8,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,20 +24,22 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
-
-#include <QFileSystemModel>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -152,10 +158,55 @@ TEST_F(PaneTest, ControlsSitAtTheirTemplatePositionsInTheDialogFont) {
     // 6 by 13 pixels per 4 by 8 units, corners rounded to the nearest pixel.
     EXPECT_EQ(Item(IDC_FIRST)->geometry(), QRect(15, 16, 75, 20));
     EXPECT_EQ(Item(IDC_DEFAULT)->geometry(), QRect(90, 260, 65, 23));
-    // A static text is as high as the font's line (16), centred on its place (236, 14 high).
-    EXPECT_EQ(Item(IDC_LABEL)->geometry(), QRect(15, 235, 225, 16));
+    // A static text is as high as the font's line (16), its baseline (245) 9 pixels below its
+    // top (236), as the 13 pixels of an 8-unit line give it.
+    EXPECT_EQ(Item(IDC_LABEL)->geometry(), QRect(15, 232, 225, 16));
     EXPECT_EQ(QFontInfo(Item(IDC_LABEL)->font()).family(), u"Noto Sans CJK JP"_s);
     EXPECT_EQ(QFontInfo(Item(IDC_LABEL)->font()).pixelSize(), 11);
+}
+
+// On every screen (the suite runs at 1.5 too), the boxes that scroll show their frame's four
+// sides: each outermost pixel of the box, in device pixels, holds a line of the colour of its left
+// side, the darkest there.
+TEST_F(PaneTest, ScrollingBoxesShowTheirWholeFrame) {
+    QWidget* window = host.Window();
+    const qreal ratio = window->devicePixelRatioF();
+    // The device pixels of logical pixel `at` (from its left or top edge to the next one).
+    const auto pixels = [ratio](int at) {
+        std::vector<int> all;
+        for (int p = static_cast<int>(at * ratio); p < static_cast<int>((at + 1) * ratio); ++p)
+            all.push_back(p);
+        return all;
+    };
+    // At whole and half device pixels, where a 1.5 screen puts the edges.
+    for (const auto& [id, dx, dw] : {std::tuple{IDC_LINES, 0, 0},
+                                     {IDC_LINES, 1, 0},
+                                     {IDC_LINES, 0, 1},
+                                     {IDC_LINES, 1, 1},
+                                     {IDC_RICH, 0, 0},
+                                     {IDC_RICH, 1, 1}}) {
+        SCOPED_TRACE(testing::Message() << id << " moved " << dx << ", widened " << dw);
+        QWidget* item = Item(id);
+        item->setGeometry(item->geometry().adjusted(dx, dx, dx + dw, dx + dw));
+        const QImage shot = window->grab().toImage();
+        const QRect box(item->mapTo(window, QPoint(0, 0)), item->size());
+        const int middleX = pixels(box.center().x()).front();
+        const int middleY = pixels(box.center().y()).front();
+        const auto across = [&](int x) { return shot.pixel(x, middleY); };
+        const auto down = [&](int y) { return shot.pixel(middleX, y); };
+        QRgb frame = qRgb(255, 255, 255);
+        for (int x : pixels(box.left()))
+            if (qGray(across(x)) < qGray(frame))
+                frame = across(x);
+        EXPECT_NE(frame, across(middleX));
+        const auto lineAt = [frame](const std::vector<int>& at, auto pixel) {
+            return std::any_of(at.begin(), at.end(), [&](int p) { return pixel(p) == frame; });
+        };
+        EXPECT_TRUE(lineAt(pixels(box.right()), across)) << "right";
+        EXPECT_TRUE(lineAt(pixels(box.top()), down)) << "top";
+        EXPECT_TRUE(lineAt(pixels(box.bottom()), down)) << "bottom";
+        item->setGeometry(item->geometry().adjusted(-dx, -dx, -dx - dw, -dx - dw));
+    }
 }
 
 TEST_F(PaneTest, TabFollowsTemplateOrderOverTabStops) {
@@ -193,6 +244,17 @@ TEST_F(PaneTest, EnterInAMultiLineEditMakesANewLine) {
     pane.UpdateData(true);
     EXPECT_EQ(pane.m_strLines, "one\r\ntwo");
     EXPECT_EQ(pane.m_strRich, "one\r\ntwo");
+}
+
+// The template's default button is drawn as a default button, the others are not: their frames
+// differ in colour, though Enter's routing stays the pane's own (the test above).
+TEST_F(PaneTest, TheDefaultButtonLooksLikeOne) {
+    const auto frame = [this](int id) {
+        const QImage shot = Item(id)->grab().toImage();
+        return shot.pixel(0, shot.height() / 2);
+    };
+    EXPECT_NE(frame(IDC_DEFAULT), frame(IDC_OTHER));
+    EXPECT_FALSE(static_cast<QPushButton*>(Item(IDC_DEFAULT))->isDefault());
 }
 
 TEST_F(PaneTest, EscInAPaneDoesNothing) {
@@ -495,8 +557,9 @@ TEST_F(KeysTest, ControlsHaveRolesAndNamesAndBelongToTheirGroupBox) {
         inBox << box->child(i)->object();
     EXPECT_EQ(inBox, (QList<QObject*>{Item(IDC_RED), Item(IDC_GREEN), Item(IDC_BLUE)}));
     EXPECT_FALSE(inBox.contains(Item(IDC_YES)));
-    // In the box, each keeps its place in the pane.
-    EXPECT_EQ(Item(IDC_GREEN)->mapTo(pane.GetSafeHwnd(), QPoint()), QPoint(15, 81));
+    // In the box, each keeps its place in the pane (a radio button two pixels up, onto the
+    // baseline of its row).
+    EXPECT_EQ(Item(IDC_GREEN)->mapTo(pane.GetSafeHwnd(), QPoint()), QPoint(15, 79));
 }
 
 // A hidden control never keeps the focus: a pane hidden with it hands it to the pane shown beside
@@ -611,6 +674,34 @@ TEST(RealMessageBox, ShowsPlainTextAndAsksWithNoAsTheDefault) {
         EXPECT_EQ(seen[i].buttons, (QStringList{u"いいえ"_s, u"はい"_s}));
         EXPECT_EQ(seen[i].defaultButton, u"いいえ"_s);
     }
+}
+
+// A box is at least as wide as its caption with room for the title bar's icon and three
+// buttons, so that a window manager shows the whole caption, however short the text.
+TEST(RealMessageBox, IsWideEnoughForItsCaption) {
+    TestHost host;
+    const QString captions[] = {u"morva"_s,
+                                u"MORVA のﾊﾞｰｼﾞｮﾝ情報 - a caption much longer than its text"_s};
+    std::vector<std::pair<int, int>> widths; // (box, caption)
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        const int titleBar = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+        widths.emplace_back(box->width(), box->fontMetrics().horizontalAdvance(box->windowTitle()) +
+                                              4 * titleBar);
+        box->button(box->buttons().size() == 1 ? QMessageBox::Ok : QMessageBox::No)->click();
+    });
+    closer.start(10);
+    for (const QString& caption : captions) {
+        GetModalServices().MessageBox(host.Window(), u"不正解"_s, caption);
+        GetModalServices().AskYesNo(host.Window(), u"x"_s, caption);
+    }
+    closer.stop();
+    ASSERT_EQ(widths.size(), 4u);
+    for (const auto& [box, caption] : widths)
+        EXPECT_GE(box, caption);
 }
 
 // A top-level window with a menu, OK and Cancel.
@@ -841,6 +932,84 @@ TEST(RealFileDialog, KeepsNoSettingsAndOpensWhereTheLastFileWas) {
     EXPECT_EQ(openedIn[2], folder.path());
     EXPECT_EQ(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList());
+}
+
+// What a warning printed while it lives says.
+class PrintedWarnings {
+public:
+    PrintedWarnings() { s_previous = qInstallMessageHandler(&Collect); }
+    ~PrintedWarnings() { qInstallMessageHandler(s_previous); }
+    PrintedWarnings(const PrintedWarnings&) = delete;
+    PrintedWarnings& operator=(const PrintedWarnings&) = delete;
+
+    static inline QStringList warnings;
+
+private:
+    static void Collect(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        // The offscreen platform's own note on every dialog it shows is no fault of the program.
+        if ((type == QtWarningMsg || type == QtCriticalMsg) &&
+            text != u"This plugin does not support propagateSizeHints()"_s)
+            warnings << text;
+        s_previous(type, context, text);
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// On a desktop without an icon theme, as here, the dialog lists a folder with the style's own
+// icons for files and folders, with its dates in the Japanese form of its other texts and with
+// columns that show all of what they hold, and it prints no warning.
+TEST(RealFileDialog, ShowsIconsJapaneseDatesAndWholeColumnsQuietly) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(u"sub folder"_s));
+    const QString file = folder.filePath(u"a question file with a long name.csv"_s);
+    QFile(file).open(QIODevice::WriteOnly);
+    PrintedWarnings::warnings.clear();
+    PrintedWarnings printed;
+    QIcon fileIcon, folderIcon;
+    QString date;
+    std::vector<std::pair<int, int>> columns; // (width, what its texts need)
+    bool listed = false;
+    int ticks = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (dialog->directory() != QDir(folder.path()))
+            dialog->setDirectory(folder.path());
+        auto* view = dialog->findChild<QTreeView*>();
+        const QModelIndex shown = view->model()->index(0, 0, view->rootIndex());
+        if (!listed && view->model()->rowCount(view->rootIndex()) == 2 && ++ticks > 20) {
+            listed = true;
+            const QModelIndex fileRow = view->model()->index(1, 0, view->rootIndex());
+            folderIcon = shown.data(Qt::DecorationRole).value<QIcon>();
+            fileIcon = fileRow.data(Qt::DecorationRole).value<QIcon>();
+            date = fileRow.siblingAtColumn(3).data().toString();
+            for (int column = 0; column < 4; ++column) {
+                int needs = view->header()->sectionSizeHint(column);
+                for (const QModelIndex& row : {shown, fileRow})
+                    needs = std::max(needs,
+                                     view->sizeHintForIndex(row.siblingAtColumn(column)).width());
+                columns.emplace_back(view->columnWidth(column), needs);
+            }
+            EXPECT_EQ(fileRow.data().toString(), QFileInfo(file).fileName());
+        }
+        if (listed || ++ticks > 1000)
+            dialog->reject();
+    });
+    user.start(10);
+    GetModalServices().ChooseFile(
+        nullptr, {FileDialogRequest::Mode::Open, u"ファイルを選択"_s, {u"すべてのファイル(*)"_s}});
+    user.stop();
+    ASSERT_TRUE(listed);
+    EXPECT_FALSE(fileIcon.isNull());
+    EXPECT_FALSE(folderIcon.isNull());
+    EXPECT_NE(fileIcon.pixmap(16).toImage(), folderIcon.pixmap(16).toImage());
+    const QDateTime modified = QFileInfo(file).lastModified();
+    EXPECT_EQ(date, modified.toString(u"yyyy/MM/dd H:mm"_s));
+    for (std::size_t column = 0; column < columns.size(); ++column)
+        EXPECT_GE(columns[column].first, columns[column].second) << "column " << column;
+    EXPECT_EQ(PrintedWarnings::warnings, QStringList());
 }
 
 // Listing a folder opens no file in it: a file's type and icon come from its name and kind alone.

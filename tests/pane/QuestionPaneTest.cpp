@@ -106,6 +106,7 @@ TYPED_TEST(QuestionPaneTest, MoveTakesTheTypedNumber) {
         {u"0"_s, u"0"_s, 3, {}},                // nothing is shown; the 0 stays
         {u"9"_s, u"5"_s, 5, {}},                // above the total: the last one
         {u"10001"_s, u"5"_s, 5, {kOutOfRange}}, // the range message, then the last
+        {u"20000"_s, u"5"_s, 5, {kOutOfRange}},
         {u"2"_s, u"2"_s, 2, {}},
         {u"abc"_s, u"2"_s, 2, {kNotANumber}}, // the number before, shown again
         {u"x2"_s, u"2"_s, 2, {kNotANumber}},
@@ -120,6 +121,55 @@ TYPED_TEST(QuestionPaneTest, MoveTakesTheTypedNumber) {
         EXPECT_EQ(this->modal.MessageTexts(), c.messages) << c.typed.toStdString();
     }
     EXPECT_EQ(this->questions.GetCount(), 5u);
+}
+
+// A list of more than 10000 questions: the number field's bound is its count, so every question
+// can be reached; the range message names that bound.
+TYPED_TEST(QuestionPaneTest, EveryQuestionOfALargeListCanBeReached) {
+    this->Load(10002);
+    struct Case {
+        QString typed;
+        QString number;
+        std::vector<QString> messages;
+    };
+    const Case cases[] = {
+        {u"10001"_s, u"10001"_s, {}},
+        {u"10002"_s, u"10002"_s, {}},
+        {u"10003"_s, u"10002"_s, {u"0 から 10002 までの整数を入力してください。"_s}},
+        {u"10001"_s, u"10001"_s, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        this->modal.messages.clear();
+        this->Type(IDC_NUMBER, c.typed);
+        this->Click(IDC_MOVE);
+        EXPECT_EQ(this->Number(), c.number);
+        EXPECT_EQ(this->Texts(), this->FormOf(c.number.toInt()));
+        EXPECT_EQ(this->modal.MessageTexts(), c.messages);
+    }
+    // Stepping and leaving the field above 10000 read the number too.
+    this->modal.messages.clear();
+    this->Click(IDC_NEXT);
+    this->Type(IDC_NUMBER, u"10002"_s);
+    QTest::keyClick(this->Item(IDC_NUMBER), Qt::Key_Tab);
+    this->Click(IDC_PREV);
+    EXPECT_EQ(this->Number(), u"10001"_s);
+    EXPECT_TRUE(this->modal.messages.empty());
+}
+
+// Whatever index it is given, a pane shows a question of the list: past the end, the last one.
+TYPED_TEST(QuestionPaneTest, AnIndexPastTheEndShowsTheLastQuestion) {
+    this->Load(3);
+    for (unsigned index : {3u, 7u, 4'000'000'000u}) {
+        this->pane.ShowQuestion(index);
+        EXPECT_EQ(this->Number(), u"3"_s) << index;
+        EXPECT_EQ(this->Texts(), this->FormOf(3)) << index;
+        EXPECT_EQ(this->pane.m_nIndex, 2u) << index;
+    }
+    this->Click(IDC_NEXT); // at the last question: nothing
+    EXPECT_EQ(this->Number(), u"3"_s);
+    this->Click(IDC_PREV);
+    EXPECT_EQ(this->Number(), u"2"_s);
 }
 
 TYPED_TEST(QuestionPaneTest, EnterInTheNumberFieldMoves) {

@@ -93,6 +93,39 @@ TEST_F(AnswerPaneTest, AnswerIsCheckedAgainstTheQuestionShown) {
     EXPECT_EQ(modal.messages.size(), 1u);
 }
 
+// Above question 10000 an answer is judged as anywhere else: the number field takes the count as
+// its bound.
+TEST_F(AnswerPaneTest, AnswersAboveQuestion10000AreJudgedRight) {
+    Load(10002); // question n's correct choice is n % 4
+    Type(IDC_NUMBER, u"10001"_s);
+    Click(IDC_MOVE);
+    Check(10001 % 4);
+    Click(IDC_ACTION);
+    EXPECT_EQ(Number(), u"10002"_s);
+    EXPECT_TRUE(modal.messages.empty());
+    Check(0); // wrong for question 10002
+    Click(IDC_ACTION);
+    EXPECT_EQ(modal.MessageTexts(), std::vector<QString>{kWrong});
+    EXPECT_EQ(Number(), u"10002"_s);
+}
+
+// When the number field cannot be read, ANSWER reads no choice either and judges nothing: it shows
+// the field's message alone. (A 0 in the field leaves it as typed when the focus leaves it.)
+TEST_F(AnswerPaneTest, AnswerJudgesNothingWhenTheNumberCannotBeRead) {
+    const QString notANumber = u"0 以上の整数を半角数字で入力してください。"_s;
+    Load({1, 2});
+    Type(IDC_NUMBER, u"0"_s);
+    Click(IDC_MOVE);
+    Type(IDC_NUMBER, u"x"_s);
+    Check(1); // right for question 1; the field, left, says what it is missing
+    ASSERT_EQ(modal.MessageTexts(), std::vector<QString>{notANumber});
+    Click(IDC_ACTION);
+    EXPECT_EQ(modal.MessageTexts(), std::vector<QString>(2, notANumber));
+    EXPECT_EQ(Question(), u" question 1"_s);
+    EXPECT_EQ(Number(), u"x"_s);
+    EXPECT_EQ(Checked(), 1);
+}
+
 TEST_F(AnswerPaneTest, ACorrectIndexOutsideTheChoicesIsNeverRight) {
     Load({4, -1});
     for (int question = 0; question < 2; ++question) {
@@ -128,26 +161,39 @@ TEST_F(AnswerPaneTest, MarkedPartsAreUnderlinedAfresh) {
     Click(IDC_PREV);
     EXPECT_EQ(Question(), u" 私は (a)毎日 (b)学校へ行く。 コーヒー (c)is (d)good."_s);
     EXPECT_EQ(UnderlinedRuns(Item(IDC_QUESTION)), runs);
-    // Nothing but the underline is set, and only on the ranges.
+    // Nothing but the underline is set (with Qt's own line made invisible: the box draws it), and
+    // only on the ranges.
     const QTextBlock block = pane.DlgItem<QTextEdit>(IDC_QUESTION).document()->firstBlock();
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         QTextCharFormat format = it.fragment().charFormat();
         format.clearProperty(QTextFormat::TextUnderlineStyle);
+        format.clearProperty(QTextFormat::TextUnderlineColor);
         EXPECT_TRUE(format.properties().isEmpty()) << it.fragment().position();
     }
 }
 
-// A shortened question keeps its underlines, after the notice in front; a part past the cut has
-// none.
+// A shortened question keeps its underlines, after the notice in front: a part that runs past the
+// cut is underlined up to it, whether its end lies in what is shown of the text or far beyond; a
+// part past the cut has none.
 TEST_F(AnswerPaneTest, AShortenedQuestionKeepsItsUnderlines) {
-    questions.Add(std::make_unique<CQuestion>(
-        "#go [to school] " + std::string(30'000, 'x') + " #late", "", "", "", "", 0, ""));
-    pane.ShowQuestion(0);
-    const QString notice = u"［長すぎるため、先頭の 20000 文字だけを表示しています］\n"_s;
-    ASSERT_TRUE(Question().startsWith(notice + u" (a)go (b)to school xxx"_s));
-    const int n = static_cast<int>(notice.size());
-    EXPECT_EQ(UnderlinedRuns(Item(IDC_QUESTION)),
-              (std::vector<std::pair<int, int>>{{n + 1, n + 6}, {n + 7, n + 19}}));
+    for (const std::size_t tail : {std::size_t{30'000}, std::size_t{3'000'000}}) {
+        SCOPED_TRACE(tail);
+        questions.ClearQuestions();
+        std::string japanese; // two bytes a character
+        for (int i = 0; i < 19'900; ++i)
+            japanese += Sjis("あ");
+        questions.Add(std::make_unique<CQuestion>("#go [to school] " + japanese + " [" +
+                                                      std::string(tail, 'y') + "] #late",
+                                                  "", "", "", "", 0, ""));
+        pane.ShowQuestion(0);
+        const QString notice = u"［長すぎるため、先頭の 20000 文字だけを表示しています］\n"_s;
+        ASSERT_TRUE(Question().startsWith(notice + u" (a)go (b)to school あああ"_s));
+        EXPECT_TRUE(Question().endsWith(u"あああ (c)"_s + QString(76, u'y')));
+        const int n = static_cast<int>(notice.size());
+        EXPECT_EQ(UnderlinedRuns(Item(IDC_QUESTION)),
+                  (std::vector<std::pair<int, int>>{
+                      {n + 1, n + 6}, {n + 7, n + 19}, {n + 19'921, n + 20'000}}));
+    }
 }
 
 // A screen reader hears a choice as its label shows it: a long one cut as the label cuts it.

@@ -1,5 +1,6 @@
 #include "Checks.h"
 
+#include "ChoiceWidth.h"
 #include "Split.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +16,17 @@ using K = WarningKind;
 
 const std::string kFewer = " fields, not 7; the missing ones come out empty";
 const std::string kMore = " fields, not 7; MORVA ignores those after the seventh";
-const std::string kQuote = "a quotation mark inside a text; the format cannot hold one, so texts "
-                           "lose bytes or run together";
-const std::string kPlus = "a plus sign not directly before a line feed; MORVA drops it";
+// The quote and plus warnings name the field, as the reader cuts it, and what to use instead.
+std::string Quote(const std::string& field) {
+    return "a quotation mark inside " + field +
+           "; the format cannot hold one, so texts lose bytes or run together: use “ or ” instead";
+}
+std::string Plus(const std::string& field) {
+    return "a plus sign in " + field +
+           " not directly before a line feed; MORVA drops it: use ＋ instead";
+}
+const std::string kQuote = Quote("the question text");
+const std::string kPlus = Plus("the question text");
 const std::string kBytes = "bytes that are not valid code page 932, shown as \uFFFD";
 const std::string kEmpty = "empty line; MORVA makes it a question with empty texts";
 const std::string kUtf8 =
@@ -82,14 +91,32 @@ TEST(CheckTest, WarnsAboutWhatWillNotComeOutAsMeant) {
         {"\"Q\",\"a\",\"b\",\"c\",\"d\",x,\"x\"", 1, {}}, // reads as 0
         // Quotation marks inside texts.
         {"\"say \"hi\"\",\"a\",\"b\",\"c\",\"d\",0,\"x\"", 1, {Q(1, K::Quote, 1, kQuote)}},
-        {"\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"5\"\"\"\r\n", 1, {Q(1, K::Quote, 1, kQuote)}},
-        {"\"Q\", \"a\",\"b\",\"c\",\"d\",0,\"x\"", 1, {Q(1, K::Quote, 1, kQuote)}}, // the space
+        {"\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"5\"\"\"\r\n",
+         1,
+         {Q(1, K::Quote, 1, Quote("the comment"))}},
+        {"\"Q\", \"a\",\"b\",\"c\",\"d\",0,\"x\"",
+         1,
+         {Q(1, K::Quote, 1, Quote("choice (A)"))}}, // the space
+        {"\"Q\",\"a\"\"b\",\"c\"\"d\",\"c\",\"d\",0,\"x\"",
+         1,
+         {Q(1, K::Quote, 1, Quote("choice (A)"))}}, // the first field with one
+        {"\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"x\",\"y\"z\"",
+         1,
+         {Q(1, K::Fields, 1, "the line has 8" + kMore),
+          Q(1, K::Quote, 1, Quote("a field after the seventh"))}},
+        {"\"Q\",\"a\",\"b\",\"c\",\"d\",\"0\"1,\"x\"",
+         1,
+         {Q(1, K::Quote, 1, Quote("the correct index"))}},
         {"\"Q\",\"a,b\",\"c\",\"d\",0,\"x\"",
          1,
          {Q(1, K::Fields, 1, "the line has 6" + kFewer)}}, // a comma between quotes
         // Plus signs: the line is the one that holds the sign.
         {"\"1+1\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n" + ok, 2, {Q(1, K::Plus, 1, kPlus)}},
-        {ok + "\r\n" + ok + "+", 2, {Q(2, K::Plus, 2, kPlus)}},
+        {ok + "\r\n" + ok + "+", 2, {Q(2, K::Plus, 2, Plus("the comment"))}},
+        {"\"Q\",\"a+b\",\"b\",\"c\",\"d+\",0,\"x\"", 1, {Q(1, K::Plus, 1, Plus("choice (A)"))}},
+        {"\"Q\",\"a\",\"b\",\"c\",\"d+\n+e\",0,\"x\"", // behind a line that it carries on
+         1,
+         {Q(1, K::Plus, 2, Plus("choice (D)"))}},
         {ok + "+\n", 1, {}},
         {"\"a+\nb+\nc+d\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\n" + ok, 2, {Q(1, K::Plus, 3, kPlus)}},
         // Bytes that are no code page 932: the line of the first.
@@ -108,6 +135,21 @@ TEST(CheckTest, WarnsAboutWhatWillNotComeOutAsMeant) {
          2,
          {Q(2, K::ZeroByte, 2,
             "a zero byte at offset 62; MORVA ignores everything from there on")}},
+        // A zero byte inside a quoted text takes its closing quote away: no quote is left inside.
+        {std::string("\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"x\0y\"", 27),
+         1,
+         {Q(1, K::ZeroByte, 1,
+            "a zero byte at offset 24; MORVA ignores everything from there on")}},
+        {std::string("\"Q\",\"a\",\"b\0\"", 12),
+         1,
+         {Q(1, K::Fields, 1, "the line has 3" + kFewer),
+          Q(1, K::ZeroByte, 1,
+            "a zero byte at offset 10; MORVA ignores everything from there on")}},
+        {std::string("\"Q\"\"x\",\"a\",\"b\0\"", 15), // only the opening quote of the cut field
+         1,
+         {Q(1, K::Fields, 1, "the line has 3" + kFewer), Q(1, K::Quote, 1, kQuote),
+          Q(1, K::ZeroByte, 1,
+            "a zero byte at offset 13; MORVA ignores everything from there on")}},
         {std::string("\0x", 2),
          1,
          {Q(1, K::EmptyLine, 1, kEmpty),
@@ -155,6 +197,17 @@ TEST(CheckTest, ZeroByteInAFileWithoutQuestionsBelongsToTheFile) {
     const std::vector<Warning> expected = {
         {K::ZeroByte, 2, "a zero byte at offset 1; MORVA ignores everything from there on"}};
     EXPECT_EQ(check.FileWarnings(), expected);
+}
+
+// 7,000,000 double-byte characters are some 4.9 * 10^9 sixty-fourths of a pixel wide, more than 32
+// bits hold: the width must not wrap round and let more characters fit.
+TEST(CheckTest, AVeryLongChoiceShowsWhatFitsOfIt) {
+    std::string choice;
+    for (int i = 0; i < 7'000'000; ++i)
+        choice += "\x82\xA0"; // あ
+    const ChoiceFit fit = FitChoice(choice);
+    EXPECT_EQ(fit.characters, 7'000'000u);
+    EXPECT_EQ(fit.shown, 29u); // 29 * 703 <= 319 * 64 < 30 * 703
 }
 
 TEST(CheckTest, QuestionsAreTheReadersAndStandOnTheirLines) {

@@ -54,7 +54,7 @@ TEST_F(ReportTest, ShowsEachQuestionAsMorvaReadsIt) {
                   "\n"
                   "question 1, line 1\n"
                   "  text     She #go there.\n"
-                  "  display   She _(a)go_ there.\n"
+                  "  display  She _(a)go_ there.\n"
                   "  (A)      goes\n"
                   "  (B)      went\n"
                   "  (C)      go\n"
@@ -64,7 +64,7 @@ TEST_F(ReportTest, ShowsEachQuestionAsMorvaReadsIt) {
                   "\n"
                   "question 2, line 2\n"
                   "  text     ␍\n" // a control character is shown, not obeyed
-                  "  display   ␍\n"
+                  "  display  ␍\n"
                   "  (A)\n"
                   "  (B)\n"
                   "  (C)\n"
@@ -76,7 +76,7 @@ TEST_F(ReportTest, ShowsEachQuestionAsMorvaReadsIt) {
                   "\n"
                   "question 3, line 3\n"
                   "  text     あ[い]\n"
-                  "  display   あ_(a)い_\n"
+                  "  display  あ_(a)い_\n"
                   "  (A)      a\n"
                   "  (B)      b\n"
                   "  (C)      c\n"
@@ -92,7 +92,7 @@ TEST_F(ReportTest, ShowsEachQuestionAsMorvaReadsIt) {
 TEST_F(ReportTest, UnderlinesWithAnsiOnATerminal) {
     const std::string path = File("q.csv", "\"#a b [c]\",\"\",\"\",\"\",\"\",0,\"\"\n");
     EXPECT_EQ(Run({path}, {.json = false, .underline = Underline::Ansi}), 0);
-    EXPECT_NE(out.str().find("  display   \x1b[4m(a)a\x1b[24m b \x1b[4m(b)c\x1b[24m\n"),
+    EXPECT_NE(out.str().find("  display  \x1b[4m(a)a\x1b[24m b \x1b[4m(b)c\x1b[24m\n"),
               std::string::npos)
         << out.str();
 }
@@ -112,8 +112,8 @@ TEST_F(ReportTest, WritesOneJsonObjectPerQuestion) {
                   one +
                   "\",\"number\":2,\"line\":2,\"text\":\"\\\"\",\"choices\":[\"\",\"\",\"\",\"\"],"
                   "\"correct\":0,\"comment\":\"\",\"warnings\":[{\"code\":\"quote\",\"line\":2,"
-                  "\"message\":\"a quotation mark inside a text; the format cannot hold one, so "
-                  "texts lose bytes or run together\"}],"
+                  "\"message\":\"a quotation mark inside the question text; the format cannot hold "
+                  "one, so texts lose bytes or run together: use “ or ” instead\"}],"
                   "\"display\":\" \\\"\",\"underlines\":[]}\n");
 
     const std::string two = File("two\xFF.csv", "x,a,b,c,d,0,y\n");
@@ -178,6 +178,44 @@ TEST_F(ReportTest, AFileTooLargeForMemoryIsAFileThatCannotBeRead) {
               0u)
         << result;
     EXPECT_NE(result.find("file " + good + ": 1 question\n"), std::string::npos) << result;
+}
+
+// MemAvailable of /proc/meminfo, in bytes; 0 when it cannot be read.
+std::size_t AvailableMemory() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    for (std::size_t kib = 0; meminfo >> key >> kib; meminfo.ignore(64, '\n'))
+        if (key == "MemAvailable:")
+            return kib << 10;
+    return 0;
+}
+
+// A question's texts reach 4 GiB, more than a question holds: a file that could not be read, like
+// one too large for memory, and the next file is checked.
+TEST_F(ReportTest, AQuestionOf4GiBIsAFileThatCannotBeRead) {
+    constexpr std::size_t kSize = (std::size_t{4} << 30) + 16;
+    // The file's bytes and the copy that the reader lays the texts out in, and room besides.
+    if (!kAddressLimitWorks || AvailableMemory() < 3 * kSize)
+        GTEST_SKIP() << "skipped: needs some 12 GiB of free memory, without AddressSanitizer";
+    const std::string huge = File("huge.csv", "");
+    {
+        std::ofstream file(huge, std::ios::binary);
+        const std::string block(std::size_t{1} << 20, 'a');
+        for (std::size_t written = 0; written < kSize; written += block.size())
+            file.write(block.data(),
+                       static_cast<std::streamsize>(std::min(block.size(), kSize - written)));
+        ASSERT_TRUE(file.flush());
+    }
+    const std::string good = File("good.csv", "x,a,b,c,d,0,y\n");
+    const std::string result = InChild([&] {
+        const int status = Run({huge, good});
+        return std::to_string(status) + "\n" + err.str();
+    });
+    std::filesystem::remove(huge);
+    EXPECT_EQ(result,
+              "2\nmorva-check: " + huge +
+                  ": a question too large: its texts reach 4 GiB together, more than one can "
+                  "hold\n");
 }
 
 TEST_F(ReportTest, ReportsWhatBelongsToNoQuestionOnStandardError) {

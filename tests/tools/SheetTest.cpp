@@ -1,5 +1,6 @@
 #include "Sheet.h"
 
+#include "Csv.h"
 #include "QuestionFile.h"
 
 #include <gtest/gtest.h>
@@ -31,38 +32,33 @@ std::string Exported(const std::string& file) {
     return result.output.substr(kBom.size() + kHeader.size());
 }
 
-TEST(SheetExportTest, QuotesCellsWhereNeededAndWritesTheAnswerAsALetter) {
+TEST(SheetExportTest, QuotesEveryTextAndWritesTheAnswerAsALetter) {
     const struct {
         std::vector<std::string> texts; // question, A-D, comment
         std::int32_t index;
         std::string row;
     } cases[] = {
-        {{"Q", "a", "b", "c", "d", "why"}, 0, "Q,a,b,c,d,A,why\r\n"},
-        {{"", "", "", "", "", ""}, 3, ",,,,,D,\r\n"},
-        {{"a, b", "x", "y", "z", "w", "c;d"}, 1, "\"a, b\",x,y,z,w,B,c;d\r\n"},
+        {{"Q", "a", "b", "c", "d", "why"}, 0, "\"Q\",\"a\",\"b\",\"c\",\"d\",A,\"why\"\r\n"},
+        {{"", "", "", "", "", ""}, 3, "\"\",\"\",\"\",\"\",\"\",D,\"\"\r\n"},
+        // Quotes keep every separator an import dialog may tick inside its cell.
+        {{"a, b", "x;y", "t\tab", "s p", "w", "c;d"},
+         1,
+         "\"a, b\",\"x;y\",\"t\tab\",\"s p\",\"w\",B,\"c;d\"\r\n"},
         // A line break in a text (CR LF as the editor gives it, or LF) is a line break in a cell.
         {{"one\r\ntwo", "x\ny", "b", "c", "d", "end\r\n"},
          2,
-         "\"one\ntwo\",\"x\ny\",b,c,d,C,\"end\n\"\r\n"},
-        // Spaces and tabs at either end, which some readers trim, are kept by quotes.
-        {{" lead", "trail ", "t\t", "in side", "d", "x"},
-         0,
-         "\" lead\",\"trail \",\"t\t\",in side,d,A,x\r\n"},
+         "\"one\ntwo\",\"x\ny\",\"b\",\"c\",\"d\",C,\"end\n\"\r\n"},
         // Outside 0-3 the index goes out as its number.
-        {{"Q", "a", "b", "c", "d", "x"}, 7, "Q,a,b,c,d,7,x\r\n"},
-        {{"Q", "a", "b", "c", "d", "x"}, -1, "Q,a,b,c,d,-1,x\r\n"},
+        {{"Q", "a", "b", "c", "d", "x"}, 7, "\"Q\",\"a\",\"b\",\"c\",\"d\",7,\"x\"\r\n"},
+        {{"Q", "a", "b", "c", "d", "x"}, -1, "\"Q\",\"a\",\"b\",\"c\",\"d\",-1,\"x\"\r\n"},
         {{"Q", "a", "b", "c", "d", "x"},
          std::numeric_limits<std::int32_t>::min(),
-         "Q,a,b,c,d,-2147483648,x\r\n"},
+         "\"Q\",\"a\",\"b\",\"c\",\"d\",-2147483648,\"x\"\r\n"},
         // Code page 932 comes out as UTF-8.
         {{"\x82\xA0\x81\x5B", "\xB1", "\\~", "c", "d", "\x8E\xE5\x8C\xEA"},
          0,
-         "\xE3\x81\x82\xE3\x83\xBC,\xEF\xBD\xB1,\\~,c,d,A,\xE4\xB8\xBB\xE8\xAA\x9E\r\n"},
-        // What a spreadsheet would run as a formula goes out behind an apostrophe.
-        {{"=1*2", "-x", "@SUM(A1)", "'=x", "\tx", "\r\n=x"},
-         0,
-         "'=1*2,'-x,'@SUM(A1),''=x,'\tx,A,\"'\n=x\"\r\n"},
-        {{"'x", "x=", "a-b", "", "d", "x"}, 0, "'x,x=,a-b,,d,A,x\r\n"},
+         "\"\xE3\x81\x82\xE3\x83\xBC\",\"\xEF\xBD\xB1\",\"\\~\",\"c\",\"d\",A,"
+         "\"\xE4\xB8\xBB\xE8\xAA\x9E\"\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
@@ -70,24 +66,69 @@ TEST(SheetExportTest, QuotesCellsWhereNeededAndWritesTheAnswerAsALetter) {
     }
 }
 
-TEST(SheetExportTest, ExportsWhatTheReaderMakesOfAnyFile) {
-    // A quotation mark that the reader leaves in a text is doubled; a short line gives empty cells.
-    EXPECT_EQ(Exported("\"a\"\"b\",b,c,d,e,0,x\r\nQ,a"),
-              "\"\"\"\"\"b\",b,c,d,e,A,x\r\nQ,a,,,,A,\r\n");
-    // A file that holds no text has no question to export.
-    EXPECT_EQ(Exported(""), "");
-    EXPECT_EQ(Exported(std::string("\0Q,a,b,c,d,0,x", 14)), "");
+// What a spreadsheet would run as a formula, or take for a mark of text and drop, goes out behind
+// apostrophes. Import gives the text back from the cell as LibreOffice keeps it, and as Gnumeric
+// does, which drops one leading apostrophe.
+TEST(SheetExportTest, GuardsFormulaStartsAndApostrophes) {
+    const struct {
+        std::string text, cell; // code page 932, UTF-8
+    } cases[] = {
+        {"=1*2", "'=1*2"},
+        {"-ing", "'-ing"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},
+        {"\r\n=x", "'\n=x"},
+        {"\r\nx", "'\nx"},
+        // Full-width forms, which a Japanese spreadsheet takes for the same starts.
+        {"\x81\x81x", "'\xEF\xBC\x9Dx"}, // ＝
+        {"\x81\x7Bx", "'\xEF\xBC\x8Bx"}, // ＋
+        {"\x81\x7Cx", "'\xEF\xBC\x8Dx"}, // －
+        {"\x81\x97x", "'\xEF\xBC\xA0x"}, // ＠
+        // Blanks before a start, a full-width space among them.
+        {" =x", "' =x"},
+        {"  -x", "'  -x"},
+        {"\x81\x40@x", "'\xE3\x80\x80@x"},
+        {" \t", "' \t"},
+        // Leading apostrophes doubled, as Gnumeric drops one; then one more before a start.
+        {"'90s", "''90s"},
+        {"'", "''"},
+        {"''x", "''''x"},
+        {"'=x", "'''=x"},
+        {"'' -x", "''''' -x"},
+        // Not guarded.
+        {"x=", "x="},
+        {"a-b", "a-b"},
+        {" x", " x"},
+        {"x'", "x'"},
+        {" ", " "},
+        {"\x81\x40", "\xE3\x80\x80"},
+        {"\x81\x5B", "\xE3\x83\xBC"}, // ー, no minus
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string file = FileOf({c.text, "a", "b", "c", "d", "x"}, 0);
+        const std::string row = Exported(file);
+        EXPECT_EQ(row, "\"" + c.cell + "\",\"a\",\"b\",\"c\",\"d\",A,\"x\"\r\n");
+        EXPECT_EQ(ImportSheet(kBom + kHeader + row, "s.csv").output, file);
+        if (c.cell.starts_with('\'')) {
+            EXPECT_EQ(ImportSheet(kBom + kHeader + "\"" + row.substr(2), "s.csv").output, file);
+        }
+    }
 }
 
-TEST(SheetExportTest, NotesAZeroByteAndRefusesBytesThatAreNotCodePage932) {
-    SheetResult result = ExportSheet(std::string("Q,a,b,c,d,0,x\r\n\0more", 20), "q.csv");
-    EXPECT_EQ(result.status, SheetStatus::Done);
-    EXPECT_EQ(result.output, kBom + kHeader + "Q,a,b,c,d,A,x\r\n");
-    EXPECT_EQ(result.messages, std::vector<std::string>{
-                                   "q.csv: note: MORVA stops reading at the zero byte at offset "
-                                   "15; what follows it is not exported"});
+TEST(SheetExportTest, ExportsWhatTheReaderMakesOfAnyFile) {
+    // A quotation mark that the reader leaves in a text is doubled; a short line gives empty cells.
+    const SheetResult result = ExportSheet("\"a\"\"b\",b,c,d,e,0,x\r\nQ,a", "q.csv");
+    EXPECT_EQ(result.output, kBom + kHeader +
+                                 "\"\"\"\"\"b\",\"b\",\"c\",\"d\",\"e\",A,\"x\"\r\n"
+                                 "\"Q\",\"a\",\"\",\"\",\"\",A,\"\"\r\n");
+    // A file that holds no text has no question to export.
+    EXPECT_EQ(Exported(""), "");
+}
 
-    result = ExportSheet("Q,a,b,c,d,0,x\r\n\"\x85\x40\",a,\x82,c,d,1,\xFD\r\n", "q.csv");
+TEST(SheetExportTest, RefusesBytesThatAreNotCodePage932) {
+    const SheetResult result =
+        ExportSheet("Q,a,b,c,d,0,x\r\n\"\x85\x40\",a,\x82,c,d,1,\xFD\r\n", "q.csv");
     EXPECT_EQ(result.status, SheetStatus::Problems);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.messages, (std::vector<std::string>{
@@ -96,10 +137,79 @@ TEST(SheetExportTest, NotesAZeroByteAndRefusesBytesThatAreNotCodePage932) {
                                    "q.csv: question 2: comment: byte 0xFD is not code page 932"}));
 }
 
+// A sheet would lose what these files hold: no sheet, and the words that say why.
+TEST(SheetExportTest, RefusesAFileThatLooksLikeUtf8OrThatAZeroByteCutsShort) {
+    const std::string utf8 = "the file looks like UTF-8, but MORVA reads code page 932 and shows "
+                             "its non-ASCII text garbled; convert a spreadsheet's CSV with: "
+                             "morva-sheet import FILE OUT.csv, a plain question file with: ";
+    const std::string cut = " cuts the file short: MORVA reads nothing from there on, and a sheet "
+                            "of what it reads would lose the ";
+    const struct {
+        std::string file;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"Q,a,b,c,d,0,x\r\n\"caf\xC3\xA9\",a,b,c,d,0,x\r\n",
+         {"q.csv: line 2: " + utf8 + "iconv -f UTF-8 -t CP932 FILE > OUT.csv"}},
+        {"\xEF\xBB\xBFQ,a,b,c,d,0,x\r\n",
+         {"q.csv: line 1: " + utf8 + "tail -c +4 FILE | iconv -f UTF-8 -t CP932 > OUT.csv"}},
+        {std::string("\0Q,a,b,c,d,0,x", 14),
+         {"q.csv: line 1: a zero byte at offset 0" + cut +
+          "13 bytes after it; remove the zero byte, or cut the file there (head -c 0 FILE > "
+          "OUT.csv), and export again"}},
+        {std::string("Q,a,b,c,d,0,x\r\n\0\n", 17),
+         {"q.csv: line 2: a zero byte at offset 15" + cut +
+          "1 byte after it; remove the zero byte, or cut the file there (head -c 15 FILE > "
+          "OUT.csv), and export again"}},
+        {std::string("Q,a,b,c,d,0,\xC3\xA9\0x", 16),
+         {"q.csv: line 1: " + utf8 + "iconv -f UTF-8 -t CP932 FILE > OUT.csv",
+          "q.csv: line 1: a zero byte at offset 14" + cut +
+              "1 byte after it; remove the zero byte, or cut the file there (head -c 14 FILE > "
+              "OUT.csv), and export again"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.file));
+        const SheetResult result = ExportSheet(c.file, "q.csv");
+        EXPECT_EQ(result.status, SheetStatus::Problems);
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.messages, c.messages);
+    }
+}
+
+// Nothing follows a final zero byte: the sheet holds all that MORVA reads, and says so.
+TEST(SheetExportTest, NotesAZeroByteThatEndsTheFile) {
+    const SheetResult result = ExportSheet(std::string("Q,a,b,c,d,0,x\r\n\0", 16), "q.csv");
+    EXPECT_EQ(result.status, SheetStatus::Done);
+    EXPECT_EQ(result.output, kBom + kHeader + "\"Q\",\"a\",\"b\",\"c\",\"d\",A,\"x\"\r\n");
+    EXPECT_EQ(result.messages,
+              std::vector<std::string>{"q.csv: note: the file ends in a zero byte, which MORVA "
+                                       "ignores; the sheet leaves it out"});
+}
+
+// What reading dropped cannot come back through the sheet: told in morva-check's words, the first
+// of each kind in a question, and the sheet is written with the texts as MORVA reads them.
+TEST(SheetExportTest, ReportsTheQuotesAndPlusSignsThatReadingDropped) {
+    const SheetResult result =
+        ExportSheet("\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n"
+                    "\"He said \"hi\".\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n"
+                    "\"two\r+\nlines\",\"1+1\",\"b+\",\"c\",\"d\",0,\"x\"\r\n",
+                    "q.csv");
+    EXPECT_EQ(result.status, SheetStatus::Done);
+    EXPECT_EQ(result.output, kBom + kHeader +
+                                 "\"Q\",\"a\",\"b\",\"c\",\"d\",A,\"x\"\r\n"
+                                 "\"e said \"\"hi\"\".\",\"a\",\"b\",\"c\",\"d\",A,\"x\"\r\n"
+                                 "\"two\nlines\",\"11\",\"b\",\"c\",\"d\",A,\"x\"\r\n");
+    EXPECT_EQ(result.messages,
+              (std::vector<std::string>{
+                  "q.csv: question 2, line 2: a quotation mark inside the question text; the "
+                  "format cannot hold one, so texts lose bytes or run together: use “ or ” instead",
+                  "q.csv: question 3, line 4: a plus sign in choice (A) not directly before a line "
+                  "feed; MORVA drops it: use ＋ instead"}));
+}
+
 // ---- import
 
 SheetResult Import(const std::string& rows, bool replaceQuotes = false) {
-    return ImportSheet(kBom + kHeader + rows, "s.csv", ImportOptions{replaceQuotes});
+    return ImportSheet(kBom + kHeader + rows, "s.csv", ImportOptions{replaceQuotes, {}});
 }
 
 TEST(SheetImportTest, SaysWhatIsWrongWithEachRowAndWritesNothing) {
@@ -111,38 +221,44 @@ TEST(SheetImportTest, SaysWhatIsWrongWithEachRowAndWritesNothing) {
     const std::string answer = "neither A, B, C, D nor a whole number from -2147483648 to "
                                "2147483647";
     const std::string columns = " cells where 7 belong (question,A,B,C,D,answer,comment)";
+    const std::string split = ": a separator inside a text (a semicolon or a tab ticked in the "
+                              "spreadsheet's import dialog) is the likely cause";
     const struct {
         std::string rows;
         std::vector<std::string> problems;
     } cases[] = {
         {good + "Q,a,b,c,d,A\r\n" + good, {"s.csv:3: row: 6" + columns}},
-        {"Q,a,b,c,d,A,x,\r\n", {"s.csv:2: row: 8" + columns}},
+        // More cells than 7 come most often from a separator inside a text.
+        {"Q,a,b,c,d,A,x,\r\n", {"s.csv:2: row: 8" + columns + split}},
         {"only one\n", {"s.csv:2: row: 1" + columns}},
         // The answer.
         {"Q,a,b,c,d,E,x\nQ,a,b,c,d,,x\nQ,a,b,c,d,1.5,x\nQ,a,b,c,d,2147483648,x\nQ,a,b,c,d,AB,x\n",
-         {"s.csv:2: answer: " + answer, "s.csv:3: answer: " + answer, "s.csv:4: answer: " + answer,
-          "s.csv:5: answer: " + answer, "s.csv:6: answer: " + answer}},
+         {"s.csv:2: F (answer): " + answer, "s.csv:3: F (answer): " + answer,
+          "s.csv:4: F (answer): " + answer, "s.csv:5: F (answer): " + answer,
+          "s.csv:6: F (answer): " + answer}},
         // Characters code page 932 lacks, named.
-        {"caf\xC3\xA9,a,b,c,d,A,x\n", {"s.csv:2: question: é (U+00E9) is not in code page 932"}},
+        {"caf\xC3\xA9,a,b,c,d,A,x\n",
+         {"s.csv:2: A (question): é (U+00E9) is not in code page 932"}},
         {"Q,\xF0\x9F\x98\x80,b,c,d,A,\xC2\x85\n",
-         {"s.csv:2: A: 😀 (U+1F600) is not in code page 932",
-          "s.csv:2: comment: (U+0085) is not in code page 932"}},
+         {"s.csv:2: B (A): 😀 (U+1F600) is not in code page 932",
+          "s.csv:2: G (comment): (U+0085) is not in code page 932"}},
         // What the question file cannot hold.
-        {"\"say \"\"hi\"\"\",a,b,c,d,A,x\n", {"s.csv:2: question: " + quote}},
-        {"1+1,a,b,c,d,A,x\n", {"s.csv:2: question: " + plus}},
+        {"\"say \"\"hi\"\"\",a,b,c,d,A,x\n", {"s.csv:2: A (question): " + quote}},
+        {"1+1,a,b,c,d,A,x\n", {"s.csv:2: A (question): " + plus}},
         {std::string("Q,a,b,c,\0,A,x\n", 14),
-         {"s.csv:2: D: a zero byte (U+0000): MORVA stops reading the file at it"}},
+         {"s.csv:2: E (D): a zero byte (U+0000): MORVA stops reading the file at it"}},
         // Several in one row, in column order, each kind once per cell.
         {"\"\"\"a+\"\"\",a,b,c,+,Z,\xC3\xA9\xC3\xA9\n",
-         {"s.csv:2: question: " + quote, "s.csv:2: question: " + plus, "s.csv:2: D: " + plus,
-          "s.csv:2: answer: " + answer, "s.csv:2: comment: é (U+00E9) is not in code page 932"}},
+         {"s.csv:2: A (question): " + quote, "s.csv:2: A (question): " + plus,
+          "s.csv:2: E (D): " + plus, "s.csv:2: F (answer): " + answer,
+          "s.csv:2: G (comment): é (U+00E9) is not in code page 932"}},
         // Rows are numbered as a spreadsheet shows them: a line break in a cell stays in its row.
         {"\"two\r\nlines\",a,b,c,d,A,x\r\n\"and\nmore\",a,b,c,d,A,x\r\nQ,a,b,c,d,x,x\r\n",
-         {"s.csv:4: answer: " + answer}},
+         {"s.csv:4: F (answer): " + answer}},
         // Bytes that are no UTF-8 in a sheet that says it is.
         {"\xFF,\xC0\xAF,\xED\xA0\x80,\xE3\x81,d,A,x\n",
-         {"s.csv:2: question: byte 0xFF is not UTF-8", "s.csv:2: A: byte 0xC0 is not UTF-8",
-          "s.csv:2: B: byte 0xED is not UTF-8", "s.csv:2: C: byte 0xE3 is not UTF-8"}},
+         {"s.csv:2: A (question): byte 0xFF is not UTF-8", "s.csv:2: B (A): byte 0xC0 is not UTF-8",
+          "s.csv:2: C (B): byte 0xED is not UTF-8", "s.csv:2: D (C): byte 0xE3 is not UTF-8"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rows);
@@ -165,9 +281,31 @@ TEST(SheetImportTest, NeedsTheHeaderRow) {
         EXPECT_EQ(result.status, SheetStatus::Problems);
         EXPECT_EQ(result.messages, std::vector<std::string>{problem});
     }
+    // A spreadsheet that split a cell at a separator inside a text saves every row longer.
+    const SheetResult split =
+        ImportSheet("question,A,B,C,D,answer,comment,,\na;b,x,y,z,w,A,c,,\n", "s.csv");
+    EXPECT_EQ(split.status, SheetStatus::Problems);
+    EXPECT_EQ(split.messages,
+              std::vector<std::string>{problem +
+                                       "; it has 9 cells: a separator inside a text (a semicolon "
+                                       "or a tab ticked in the spreadsheet's import dialog) is "
+                                       "the likely cause"});
     // Case and spaces around the names do not matter.
     EXPECT_EQ(ImportSheet("Question, a ,B,c,D,ANSWER,Comment\nQ,a,b,c,d,a,x\n", "s.csv").output,
               "\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n");
+}
+
+TEST(SheetImportTest, RefusesASheetWithoutQuestions) {
+    // A question file without questions reads back as one empty question.
+    for (const std::string rows : {"", "\r\n,,,,,,\r\n"}) {
+        SCOPED_TRACE(rows);
+        const SheetResult result = Import(rows);
+        EXPECT_EQ(result.status, SheetStatus::Problems);
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.messages.back(),
+                  "s.csv: no question below the header row; a question file without questions "
+                  "reads back as one empty question, so none is written");
+    }
 }
 
 TEST(SheetImportTest, BrokenQuotingMakesTheSheetUnreadable) {
@@ -199,7 +337,6 @@ TEST(SheetImportTest, TurnsRowsIntoTheWritersLines) {
         std::string file;
         std::vector<std::string> notes;
     } cases[] = {
-        {"", "", {}},
         {"Q,a,b,c,d,A,x\r\nR,e,f,g,h,d,y", // no line end after the last row
          "\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n\"R\",\"e\",\"f\",\"g\",\"h\",3,\"y\"\r\n",
          {}},
@@ -207,13 +344,17 @@ TEST(SheetImportTest, TurnsRowsIntoTheWritersLines) {
         {"Q,a,b,c,d, b ,x\nQ,a,b,c,d,-7,x\nQ,a,b,c,d,42,x\n",
          "\"Q\",\"a\",\"b\",\"c\",\"d\",1,\"x\"\r\n\"Q\",\"a\",\"b\",\"c\",\"d\",-7,\"x\"\r\n"
          "\"Q\",\"a\",\"b\",\"c\",\"d\",42,\"x\"\r\n",
-         {}},
+         {"s.csv:3: F (answer): note: -7 is written as given, and the question then has no right "
+          "choice (A to D are 0 to 3)",
+          "s.csv:4: F (answer): note: 42 is written as given, and the question then has no right "
+          "choice (A to D are 0 to 3)"}},
         // Line breaks of any kind become the writer's CR + LF; spaces and commas stay.
         {"\"a\r\nb\",\"c\nd\",\"e\rf\", x ,\"y,z\",A,\"end\n\"\n",
          "\"a\r+\nb\",\"c\r+\nd\",\"e\r+\nf\",\" x \",\"y,z\",0,\"end\r+\n\"\r\n",
          {}},
-        // The apostrophe export puts before a formula comes off again; others stay.
-        {"'=1,'-x,''@y,'x,'',A,'\n", "\"=1\",\"-x\",\"'@y\",\"'x\",\"''\",0,\"'\"\r\n", {}},
+        // The apostrophe export puts before a formula or an apostrophe comes off again; others
+        // stay.
+        {"'=1,'-x,''@y,'x,'',A,'\n", "\"=1\",\"-x\",\"'@y\",\"'x\",\"'\",0,\"'\"\r\n", {}},
         // Empty rows are skipped with a note.
         {"\r\nQ,a,b,c,d,A,x\r\n,,,,,,\r\n\r\n",
          "\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n",
@@ -270,16 +411,17 @@ TEST(SheetImportTest, TellsOfAStrayByteInAUtf8Sheet) {
     const SheetResult result =
         ImportSheet(kHeader + "\xE3\x81\x82\xE3\x81\x84,a,b,c,d,A,\xFF\r\n", "s.csv");
     EXPECT_EQ(result.messages,
-              std::vector<std::string>{"s.csv:2: comment: byte 0xFF is not UTF-8"});
+              std::vector<std::string>{"s.csv:2: G (comment): byte 0xFF is not UTF-8"});
 }
 
 TEST(SheetImportTest, KeepsCodePage932BytesAsTyped) {
     // 0xFA 0x4A and 0x87 0x54 are both Ⅰ; a code page 932 sheet keeps the form it has.
     const SheetResult result = ImportSheet(kHeader + "\xFA\x4A,\x87\x54,b,c,d,A,x\r\n", "s.csv");
     EXPECT_EQ(result.output, "\"\xFA\x4A\",\"\x87\x54\",\"b\",\"c\",\"d\",0,\"x\"\r\n");
-    EXPECT_EQ(ImportSheet(kHeader + "\x82\xA0\x80,a,b,c,d,A,x\r\n", "s.csv").messages,
-              std::vector<std::string>{
-                  "s.csv:2: question: byte 0x80 is not code page 932 (and the sheet is no UTF-8)"});
+    EXPECT_EQ(
+        ImportSheet(kHeader + "\x82\xA0\x80,a,b,c,d,A,x\r\n", "s.csv").messages,
+        std::vector<std::string>{
+            "s.csv:2: A (question): byte 0x80 is not code page 932 (and the sheet is no UTF-8)"});
 }
 
 // ---- the round trip
@@ -289,13 +431,30 @@ std::string RandomText(std::mt19937& random) {
     // breaks as the editor makes them, double-byte and half-width characters, and the starts
     // that export guards against formulas.
     static const std::vector<std::string> pieces = {
-        "a",        "Z",        " ",        ",",    ";",    "\t",   "'",    "=",        "-",
-        "@",        "#",        "[",        "]",    "\\",   "~",    "\r\n", "\x82\xA0", "\x82\xF1",
-        "\x81\x5B", "\x81\x60", "\x88\x9F", "\xB1", "\xDF", "\x01", "."};
+        "a",        "Z",        " ",        ",",        ";",        "\t",      "'",    "=",
+        "-",        "@",        "#",        "[",        "]",        "\\",      "~",    "\r\n",
+        "\x82\xA0", "\x82\xF1", "\x81\x5B", "\x81\x60", "\x88\x9F", "\xB1",    "\xDF", "\x01",
+        ".",        "\x81\x40", "\x81\x81", "\x81\x7B", "\x81\x7C", "\x81\x97"}; // 　 ＝ ＋ － ＠
     std::string text;
     for (auto n = random() % 12; n > 0; --n)
         text += pieces[random() % pieces.size()];
     return text;
+}
+
+// The sheet as Gnumeric saves it: without the byte order mark, and one leading apostrophe of each
+// cell taken for a mark of text.
+std::string AsGnumericSavesIt(const std::string& sheet) {
+    std::string saved;
+    EXPECT_FALSE(ReadCsv(std::string_view(sheet).substr(kBom.size()), ',',
+                         [&saved](std::size_t, const std::vector<std::string>& cells) {
+                             for (std::size_t c = 0; c < cells.size(); ++c) {
+                                 saved += c > 0 ? "," : "";
+                                 AppendCsvCell(saved, std::string_view(cells[c]).substr(
+                                                          cells[c].starts_with('\'')));
+                             }
+                             saved += "\n";
+                         }));
+    return saved;
 }
 
 TEST(SheetRoundTripTest, ExportThenImportGivesTheSameBytes) {
@@ -311,7 +470,7 @@ TEST(SheetRoundTripTest, ExportThenImportGivesTheSameBytes) {
                                     std::numeric_limits<std::int32_t>::max()};
     for (int round = 0; round < 500; ++round) {
         CQuestionList list;
-        for (auto n = random() % 5; n > 0; --n)
+        for (auto n = random() % 5 + 1; n > 0; --n)
             list.Add(std::make_unique<CQuestion>(
                 RandomText(random), RandomText(random), RandomText(random), RandomText(random),
                 RandomText(random), indexes[random() % std::size(indexes)], RandomText(random)));
@@ -322,6 +481,37 @@ TEST(SheetRoundTripTest, ExportThenImportGivesTheSameBytes) {
         const SheetResult back = ImportSheet(sheet.output, "s.csv");
         ASSERT_EQ(back.status, SheetStatus::Done) << ::testing::PrintToString(back.messages);
         EXPECT_EQ(back.output, file);
+        EXPECT_EQ(ImportSheet(AsGnumericSavesIt(sheet.output), "s.csv").output, file);
+    }
+}
+
+std::string Fixture(const std::string& name) {
+    std::ifstream in(std::string(MORVA_FIXTURES "/") + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Sheets that LibreOffice Calc (its import dialog's default separators: tab, comma and semicolon)
+// and Gnumeric saved from an exported sheet (csv-fixtures.sh makes them). The texts hold those
+// separators, formula starts, leading apostrophes, a tab, a line break and Japanese; those of
+// csv-numbers.csv look like numbers and dates, and went through LibreOffice with "Format quoted
+// field as text" ticked.
+TEST(SheetRoundTripTest, SheetsThatSpreadsheetsSavedComeBackUnchanged) {
+    EXPECT_EQ(ExportSheet(Fixture("csv-questions.csv"), "csv-questions.csv").output,
+              Fixture("csv-exported.csv"));
+    const struct {
+        const char *questions, *saved;
+    } cases[] = {
+        {"csv-questions.csv", "csv-libreoffice.csv"},
+        {"csv-questions.csv", "csv-gnumeric.csv"},
+        {"csv-numbers.csv", "csv-numbers-libreoffice.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        const SheetResult back = ImportSheet(Fixture(c.saved), c.saved);
+        EXPECT_EQ(back.status, SheetStatus::Done);
+        EXPECT_TRUE(back.messages.empty()) << ::testing::PrintToString(back.messages);
+        EXPECT_EQ(back.output, Fixture(c.questions));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Utf8Output.h"
 
 #include "Markup.h"
+#include "Utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -59,3 +59,11 @@ void Append(std::string& out, char32_t cp) {
 }
 
 } // namespace utf8
+
+std::size_t FirstInvalidUtf8(std::string_view bytes) {
+    for (std::size_t i = 0, length = 0; i < bytes.size(); i += length) {
+        if (utf8::Decode(bytes, i, length) == utf8::kInvalid)
+            return i;
+    }
+    return std::string_view::npos;
+}

@@ -1,0 +1,41 @@
+#include "Utf8Sniff.h"
+
+#include "Records.h"
+#include "Utf8.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Eight bytes at a time: most question files are long runs of ASCII.
+std::size_t FirstNonAscii(std::string_view text) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    std::size_t i = 0;
+    for (std::uint64_t word; i + sizeof word <= text.size(); i += sizeof word) {
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (word & kHighBits)
+            break;
+    }
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) & 0x80)
+            return i;
+    return std::string_view::npos;
+}
+
+} // namespace
+
+std::optional<Utf8Sniff> SniffUtf8(std::string_view fileBytes) {
+    const std::string_view text = ReadableText(fileBytes);
+    const bool marked = text.starts_with(kByteOrderMark);
+    const std::size_t at = marked ? 0 : FirstNonAscii(text);
+    if (!marked && (at == std::string_view::npos ||
+                    FirstInvalidUtf8(text.substr(at)) != std::string_view::npos))
+        return std::nullopt;
+    const auto lineFeeds =
+        std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+    return Utf8Sniff{marked, at, 1 + static_cast<std::size_t>(lineFeeds)};
+}
