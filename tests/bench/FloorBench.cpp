@@ -5,8 +5,9 @@
 //   floor-bench [PAIRS [WORD]]    PAIRS pairs of each (default 7); with WORD, only the figures
 //                                 whose name holds it
 // The question file is 1,000,000 questions of 168 bytes (AddAuthoredQuestions); Save writes
-// them as read from it, as after an Open; the sheet figures take its first 100,000. Files go to a folder of their own in $TMPDIR (or /tmp), where
-// fsync reaches the disk unless that is a memory file system (then the save figures say so).
+// them as read from it, as after an Open; the sheet figures take its first 100,000. Files go to a
+// folder of their own in $TMPDIR (or /tmp), where fsync reaches the disk unless that is a memory
+// file system (then the save figures say so).
 
 #include "FileIo.h"
 #include "QuestionFile.h"
@@ -140,11 +141,11 @@ int main(int argc, char** argv) {
     if (argc > 2)
         g_only = argv[2];
     const char* tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                         "/morva-floor-bench-XXXXXX";
+    std::string folder =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/morva-floor-bench-XXXXXX";
     if (mkdtemp(folder.data()) == nullptr)
         Fail("cannot make a folder in " + folder);
-    struct statfs fs{};
+    struct statfs fs {};
     const bool inMemory = statfs(folder.c_str(), &fs) == 0 && fs.f_type == TMPFS_MAGIC;
 
     CQuestionList questions;
@@ -154,8 +155,8 @@ int main(int argc, char** argv) {
     const std::string questionPath = folder + "/questions.csv";
     WriteOnceAndFlush(questionPath, file);
     std::printf("1,000,000 questions, %.1f MB (%.0f bytes each); %d pairs of each, in turns%s\n",
-                fileMB, static_cast<double>(file.size()) / 1e6,
-                pairs, inMemory ? "; the folder is in memory: fsync does not reach a disk" : "");
+                fileMB, static_cast<double>(file.size()) / 1e6, pairs,
+                inMemory ? "; the folder is in memory: fsync does not reach a disk" : "");
 
     // The reader takes the bytes and rewrites them: each run gets a fresh copy, made off the
     // clock; the questions go off the clock too. Their memory is touched afresh every time, as in
@@ -177,11 +178,10 @@ int main(int argc, char** argv) {
                            [&] { unlink(floorPath.c_str()); }};
     Compare("Save (write only)", {[&] { Save(opened, savePath); }},
             "one write() + fsync, same bytes", floorWrite, pairs, fileMB);
-    Compare("Save as the program does it (check first)",
-            {[&] {
-                 g_sink = CheckReadBack(opened, 5).count;
-                 Save(opened, savePath);
-             }},
+    Compare("Save as the program does it (check first)", {[&] {
+                g_sink = CheckReadBack(opened, 5).count;
+                Save(opened, savePath);
+            }},
             "one write() + fsync, same bytes", floorWrite, pairs, fileMB);
 
     // The reader of the same file from disk (the page cache, warm after the first run).
@@ -207,9 +207,8 @@ int main(int argc, char** argv) {
             {[&] { g_sink = ExportSheet(first100k, "q.csv").output.size(); }},
             "the reader, same bytes", readPart, pairs, sheetMB);
     const std::string sheet = ExportSheet(first100k, "q.csv").output;
-    Compare("morva-sheet import, the same", {[&] {
-                g_sink = ImportSheet(sheet, "s.csv").output.size();
-            }},
+    Compare("morva-sheet import, the same",
+            {[&] { g_sink = ImportSheet(sheet, "s.csv").output.size(); }},
             "the reader, of what it gives", readPart, pairs, sheetMB);
 
     read.ClearQuestions();

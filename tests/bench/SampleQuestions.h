@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -39,9 +39,9 @@ inline void AddSampleQuestions(CQuestionList& list, std::size_t count, std::uint
 // Japanese (double-byte kana and kanji with some English words) that now and then runs over a
 // line break.
 inline void AddAuthoredQuestions(CQuestionList& list, std::size_t count, std::uint32_t seed) {
-    static const char* const kWords[] = {"the", "school", "every", "morning", "she", "has",
-                                         "lived", "in",   "Osaka", "since", "if",  "it",
-                                         "will",  "rain", "by",    "bus",   "we",  "stay"};
+    static const char* const kWords[] = {"the",   "school", "every", "morning", "she", "has",
+                                         "lived", "in",     "Osaka", "since",   "if",  "it",
+                                         "will",  "rain",   "by",    "bus",     "we",  "stay"};
     std::mt19937 random(seed);
     const auto english = [&random](std::size_t length, bool marked) {
         std::string t;
@@ -74,11 +74,9 @@ inline void AddAuthoredQuestions(CQuestionList& list, std::size_t count, std::ui
         return t;
     };
     for (std::size_t i = 0; i < count; ++i)
-        list.Add(std::make_unique<CQuestion>(english(40 + random() % 10, true),
-                                             english(5 + random() % 5, false),
-                                             english(5 + random() % 5, false),
-                                             english(5 + random() % 5, false),
-                                             english(5 + random() % 5, false),
-                                             static_cast<std::int32_t>(random() % 4),
-                                             japanese(56 + random() % 16)));
+        list.Add(std::make_unique<CQuestion>(
+            english(40 + random() % 10, true), english(5 + random() % 5, false),
+            english(5 + random() % 5, false), english(5 + random() % 5, false),
+            english(5 + random() % 5, false), static_cast<std::int32_t>(random() % 4),
+            japanese(56 + random() % 16)));
 }
