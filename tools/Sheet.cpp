@@ -93,30 +93,21 @@ bool ToCell(std::string_view text, std::string& cell, unsigned char& badByte) {
     return true;
 }
 
-// The sheet as CSV: the header row as it stands, the texts quoted where they need it and guarded
-// against formulas.
-std::string CsvOf(const std::vector<SheetRow>& rows) {
-    std::string out(kByteOrderMark);
-    std::size_t size = out.size();
-    for (const SheetRow& row : rows)
-        for (const std::string& cell : row.cells)
-            size += cell.size() + 4; // its quotation marks and the comma or line break after it
-    out.reserve(size);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        for (std::size_t c = 0; c < kColumnCount; ++c) {
-            if (c > 0)
-                out += ',';
-            const std::string& cell = rows[r].cells[c];
-            if (r > 0 && c != kAnswerColumn) {
-                const CellStart start = StartOf(cell, utf8::Decode);
-                AppendCsvCell(out, cell, start.apostrophes + (start.formula ? 1 : 0));
-            } else {
-                out += cell;
-            }
+// A row of the sheet as CSV: the header row as it stands, the texts quoted where they need it and
+// guarded against formulas.
+void AppendCsvRow(std::string& out, const SheetRow& row, bool header) {
+    for (std::size_t c = 0; c < kColumnCount; ++c) {
+        if (c > 0)
+            out += ',';
+        const std::string& cell = row.cells[c];
+        if (!header && c != kAnswerColumn) {
+            const CellStart start = StartOf(cell, utf8::Decode);
+            AppendCsvCell(out, cell, start.apostrophes + (start.formula ? 1 : 0));
+        } else {
+            out += cell;
         }
-        out += "\r\n";
     }
-    return out;
+    out += "\r\n";
 }
 
 std::size_t CharactersOf(std::string_view utf8Text) {
@@ -313,22 +304,22 @@ private:
     Decoder m_decode;
 };
 
-// The questions as rows of cells, the header first: what every format writes, after
-// CheckForExport. False when a text cannot become a cell; `result` then says which.
-bool RowsOf(std::string_view questionFile, std::string_view name, SheetResult& result,
-            std::vector<SheetRow>& rows) {
-    SheetRow header;
-    std::copy(kColumns.begin(), kColumns.end(), header.cells.begin());
-    rows.push_back(std::move(header));
+// The questions as rows of cells, the header first, each given to `onRow(row, header)` in turn in
+// one SheetRow that serves them all: what every format writes, after CheckForExport. False when a
+// text cannot become a cell; `result` then says which.
+template <class OnRow>
+bool EachRow(std::string_view questionFile, std::string_view name, SheetResult& result,
+             OnRow onRow) {
+    SheetRow row;
+    std::copy(kColumns.begin(), kColumns.end(), row.cells.begin());
+    onRow(row, true);
     if (ReadableText(questionFile).empty())
         return true;
 
     const CQuestionList questions = ReadQuestionText(questionFile);
-    rows.reserve(questions.GetCount() + 1);
     bool problems = false;
     for (std::size_t n = 0; n < questions.GetCount(); ++n) {
         const QuestionCells q = CellsOf(*questions[n]);
-        SheetRow& row = rows.emplace_back();
         for (std::size_t c = 0; c < kColumnCount; ++c) {
             unsigned char badByte = 0;
             if (c == kAnswerColumn) {
@@ -343,6 +334,7 @@ bool RowsOf(std::string_view questionFile, std::string_view name, SheetResult& r
                 problems = true;
             }
         }
+        onRow(row, false);
     }
     return !problems;
 }
@@ -570,13 +562,26 @@ SheetResult ExportSheet(std::string_view questionFile, std::string_view name, Sh
     SheetResult result = CheckForExport(questionFile, name);
     if (result.status != SheetStatus::Done)
         return result;
+    // CSV is written row by row; a workbook takes them all at once.
+    std::string csv;
     std::vector<SheetRow> rows;
-    if (!RowsOf(questionFile, name, result, rows)) {
+    if (format == SheetFormat::Csv) {
+        // What the texts come to at the most as UTF-8, about: half as much again.
+        csv.reserve(questionFile.size() / 2 * 3 + 64);
+        csv = kByteOrderMark;
+    }
+    const auto onRow = [&](const SheetRow& row, bool header) {
+        if (format == SheetFormat::Csv)
+            AppendCsvRow(csv, row, header);
+        else
+            rows.push_back(row);
+    };
+    if (!EachRow(questionFile, name, result, onRow)) {
         result.status = SheetStatus::Problems;
         return result;
     }
     if (format == SheetFormat::Csv)
-        result.output = CsvOf(rows);
+        result.output = std::move(csv);
     else
         WriteWorkbook(format, rows, name, result);
     return result;
