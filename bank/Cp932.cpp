@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <iconv.h>
-#include <unordered_map>
+#include <vector>
 
 namespace cp932 {
 namespace {
@@ -56,7 +56,10 @@ public:
 
     std::array<char32_t, 256> single;
     std::array<std::array<char32_t, 256>, 60> pairs;
-    std::unordered_map<char32_t, std::uint16_t> encoding; // code point -> 1 or 2 bytes, high first
+    // Code point -> 1 or 2 bytes, high first; 0 for none. Code page 932 has characters of the
+    // Basic Multilingual Plane alone: a lookup in place, where a hash table took one per character
+    // of a sheet's import.
+    std::vector<std::uint16_t> encoding = std::vector<std::uint16_t>(0x10000);
 
 private:
     // The code point that `in` converts to, or kInvalid unless it is exactly one character.
@@ -76,7 +79,7 @@ private:
     // Records the converter's preferred bytes for `cp`: where several byte pairs decode to the same
     // character, writing uses the one the converter itself chooses.
     void AddEncoding(iconv_t cd, char32_t cp) {
-        if (cp == kInvalid || encoding.contains(cp))
+        if (cp >= encoding.size() || encoding[cp] != 0)
             return;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
         unsigned char in[4] = {static_cast<unsigned char>(cp), static_cast<unsigned char>(cp >> 8),
@@ -90,9 +93,9 @@ private:
             return;
         std::size_t n = sizeof out - dstLeft;
         if (n == 1)
-            encoding.emplace(cp, out[0]);
+            encoding[cp] = out[0];
         else if (n == 2)
-            encoding.emplace(cp, static_cast<std::uint16_t>(out[0] << 8 | out[1]));
+            encoding[cp] = static_cast<std::uint16_t>(out[0] << 8 | out[1]);
     }
 };
 
@@ -125,12 +128,12 @@ bool Encode(char32_t cp, std::string& out) {
         return true;
     }
     const Tables& t = GetTables();
-    const auto it = t.encoding.find(cp);
-    if (it == t.encoding.end())
+    const std::uint16_t bytes = cp < t.encoding.size() ? t.encoding[cp] : 0;
+    if (bytes == 0)
         return false;
-    if (it->second > 0xFF)
-        out += static_cast<char>(it->second >> 8);
-    out += static_cast<char>(it->second & 0xFF);
+    if (bytes > 0xFF)
+        out += static_cast<char>(bytes >> 8);
+    out += static_cast<char>(bytes & 0xFF);
     return true;
 }
 
