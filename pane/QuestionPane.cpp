@@ -1,5 +1,6 @@
 #include "QuestionPane.h"
 
+#include "LoadResource.h"
 #include "Resource.h"
 #include "Text.h"
 
@@ -36,7 +37,7 @@ void CQuestionPane::ShowQuestion(unsigned index) {
     // What a screen reader adds to the number field's name: where the question stands in the list.
     DlgItem<QWidget>(IDC_NUMBER)
         .setAccessibleDescription(
-            QStringLiteral("%1 / %2").arg(m_nNumber).arg(QString::fromStdString(m_strTotal)));
+            LoadString(IDS_POSITION).arg(m_nNumber).arg(QString::fromStdString(m_strTotal)));
 }
 
 void CQuestionPane::ShowTexts(const CQuestion*) {

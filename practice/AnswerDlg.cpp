@@ -1,6 +1,7 @@
 #include "AnswerDlg.h"
 
 #include "DataExchange.h"
+#include "LoadResource.h"
 #include "Markup.h"
 #include "ModalServices.h"
 #include "RichEdit.h"
@@ -94,5 +95,5 @@ void CAnswerDlg::OnAnswer() {
     if (m_nChoice == m_questions[m_nIndex]->m_nCorrect)
         OnNext();
     else
-        AfxMessageBox(QStringLiteral("不正解"));
+        AfxMessageBox(LoadString(IDS_WRONG_ANSWER));
 }
