@@ -109,7 +109,6 @@ bool CQuizDlg::OnInitDialog() {
         MessageBox(LoadString(IDS_TOOLBAR_FAILED));
     m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_ALIGN_ANY | CBRS_BORDER_BOTTOM |
                              CBRS_FLYBY | CBRS_TOOLTIPS | CBRS_SIZE_DYNAMIC);
-    m_wndToolBar.SetBitmap(LoadBitmap(IDR_TOOLBAR));
 
     const QRect rcClientStart = GetClientRect();
     const QSize sizeBar = m_wndToolBar.CalcFixedLayout(false, true);

@@ -5,7 +5,6 @@
 #include "Text.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 
 CQuestionPane::CQuestionPane(int templateId, const CQuestionList& questions, CDialog* parent)
@@ -23,6 +22,7 @@ bool CQuestionPane::OnMessage(Event event, int id) {
 
 void CQuestionPane::ShowQuestion(unsigned index) {
     const std::size_t count = m_questions.GetCount();
+    m_nTotal = count;
     m_strTotal = std::to_string(count);
     const CQuestion* question = nullptr; // the empty list leaves m_nIndex alone
     if (count == 0) {
@@ -90,9 +90,8 @@ void CQuestionPane::OnMoveTo() {
     ShowQuestion(m_nNumber - 1);
 }
 
-// The total field only ever holds the count that ShowQuestion wrote.
 unsigned CQuestionPane::Total() const {
-    return static_cast<unsigned>(std::atoi(m_strTotal.c_str()));
+    return static_cast<unsigned>(m_nTotal);
 }
 
 unsigned CQuestionPane::NumberBound() const {
