@@ -15,18 +15,11 @@
 namespace {
 
 // The renderer counts characters; the box is given byte offsets.
-std::array<ByteRange, 4> ByteRanges(const RenderedMarkup& rendered) {
+std::array<ByteRange, 4> UnderlinedBytes(const RenderedMarkup& rendered) {
+    const std::array<MarkupRange, 4> bytes = ByteRanges(rendered);
     std::array<ByteRange, 4> ranges{};
-    std::size_t byte = 0, character = 0;
-    auto advanceTo = [&](std::size_t target) {
-        for (; character < target && byte < rendered.text.size(); ++character)
-            byte += Cp932CharSize(rendered.text, byte);
-        return byte;
-    };
-    for (std::size_t i = 0; i < rendered.rangeCount; ++i) {
-        ranges[i].first = advanceTo(rendered.ranges[i].first);
-        ranges[i].end = advanceTo(rendered.ranges[i].end);
-    }
+    for (std::size_t i = 0; i < rendered.rangeCount; ++i)
+        ranges[i] = {bytes[i].first, bytes[i].end};
     return ranges;
 }
 
@@ -71,7 +64,7 @@ void CAnswerDlg::ShowTexts(const CQuestion* question) {
     UpdateData(false);
     // Writing the text again has taken the last question's underlines away.
     const RenderedMarkup rendered = RenderMarkup(m_strQuestion);
-    const std::array<ByteRange, 4> ranges = ByteRanges(rendered);
+    const std::array<ByteRange, 4> ranges = UnderlinedBytes(rendered);
     SetUnderlinedText(box, rendered.text, std::span(ranges.data(), rendered.rangeCount));
 }
 

@@ -98,17 +98,13 @@ private:
     void Display(std::string& out, const RenderedMarkup& markup) const {
         const bool ansi = m_options.underline == Underline::Ansi;
         const std::string_view text = markup.text;
-        std::size_t byte = 0, character = 0, from = 0;
-        const auto byteOf = [&](std::size_t target) {
-            for (; character < target && byte < text.size(); ++character)
-                byte += Cp932CharSize(text, byte);
-            return byte;
-        };
+        const std::array<MarkupRange, 4> bytes = ByteRanges(markup);
+        std::size_t from = 0;
         for (std::size_t i = 0; i < markup.rangeCount; ++i) {
-            const std::size_t first = byteOf(markup.ranges[i].first);
+            const std::size_t first = bytes[i].first;
             AppendCp932(out, text.substr(from, first - from), Escape::Terminal);
             out += ansi ? "\x1b[4m" : "_";
-            from = byteOf(markup.ranges[i].end);
+            from = bytes[i].end;
             AppendCp932(out, text.substr(first, from - first), Escape::Terminal);
             out += ansi ? "\x1b[24m" : "_";
         }
