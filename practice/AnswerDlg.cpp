@@ -1,5 +1,6 @@
 #include "AnswerDlg.h"
 
+#include "ChoiceLabels.h"
 #include "DataExchange.h"
 #include "LoadResource.h"
 #include "Markup.h"
@@ -73,12 +74,12 @@ void CAnswerDlg::NameChoices() {
                                                           {IDC_CHOICE_B, &m_strChoiceB},
                                                           {IDC_CHOICE_C, &m_strChoiceC},
                                                           {IDC_CHOICE_D, &m_strChoiceD}};
-    char16_t letter = u'A';
-    for (const auto& [button, text] : choices)
-        DlgItem<QWidget>(button).setAccessibleName(
-            (QStringLiteral("(%1) ").arg(QChar(letter++)) +
-             ShownQStringFromBytes(*text, false).text) // what the label shows, long ones cut too
-                .trimmed());
+    for (std::size_t i = 0; i < std::size(choices); ++i)
+        DlgItem<QWidget>(choices[i].first)
+            .setAccessibleName((QLatin1StringView(kChoiceLabels[i]) + u' ' +
+                                // what the label shows, long ones cut too
+                                ShownQStringFromBytes(*choices[i].second, false).text)
+                                   .trimmed());
 }
 
 // A choice that was not read back is never judged: the exchange stops at a bad number, before it.

@@ -1,5 +1,6 @@
 #include "Checks.h"
 
+#include "ChoiceLabels.h"
 #include "ChoiceWidth.h"
 #include "Utf8Output.h"
 #include "Utf8Sniff.h"
@@ -10,7 +11,6 @@
 namespace {
 
 constexpr std::size_t kFieldCount = 7;
-constexpr std::string_view kChoiceNames[] = {"(A)", "(B)", "(C)", "(D)"};
 
 // memchr finds the next line feed many times faster than a loop compares bytes.
 std::size_t LineFeeds(std::string_view bytes) {
@@ -73,7 +73,7 @@ public:
             const ChoiceFit fit = FitChoice(question.GetChoice(i));
             if (fit.shown < fit.characters)
                 Warn(WarningKind::LongChoice,
-                     "choice " + std::string(kChoiceNames[i]) +
+                     "choice " + std::string(kChoiceLabels[i]) +
                          " is too wide for the practice pane, which shows " +
                          std::to_string(fit.shown) + " of its " + std::to_string(fit.characters) +
                          " characters");

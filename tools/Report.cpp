@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include "Checks.h"
+#include "ChoiceLabels.h"
 #include "FileIo.h"
 #include "Markup.h"
 #include "Unfinished.h"
@@ -16,8 +17,6 @@
 #include <thread>
 
 namespace {
-
-constexpr std::string_view kChoiceLabels[] = {"(A)", "(B)", "(C)", "(D)"};
 
 using Tally = std::array<std::size_t, kWarningKinds>; // warnings by kind
 
