@@ -69,6 +69,40 @@ TEST_F(MainWindowTest, SaveAsksFirstWhenTheFileWouldReadBackDifferent) {
     EXPECT_TRUE(modal.messages.empty());
 }
 
+// The question names five questions and counts the rest, if there are any: with exactly five
+// there is no "ほか" line, with six it counts one.
+TEST_F(MainWindowTest, SaveNamesFiveQuestionsAndCountsOnlyTheOthers) {
+    const QString named =
+        u"保存したファイルを読み込み直すと、次の問題が今と違ってしまいます。半角の"
+        u"「\"」「+」などが入っていないか確かめてください。\n\n"
+        u"問題 1 の解説\n問題 2 の解説\n問題 3 の解説\n問題 4 の解説\n"
+        u"問題 5 の解説\n"_s;
+    const std::pair<int, QString> kCases[] = {
+        {5, named + u"\nこのまま保存しますか？"_s},
+        {6, named + u"ほか 1 問\n\nこのまま保存しますか？"_s},
+    };
+    const QString saved = dir.filePath(u"saved.csv"_s);
+    Run([&] {
+        for (const auto& [differences, question] : kCases) {
+            SCOPED_TRACE(differences);
+            const QString odd = dir.filePath(u"odd.csv"_s);
+            std::string lines;
+            for (int i = 0; i < differences; ++i)
+                lines += "\"q\",\"a\",\"b\",\"c\",\"d\",0,\"say \"hi\"\"\r\n";
+            WriteBytes(odd, lines);
+            Open(odd);
+            ASSERT_EQ(theApp.m_questions.GetCount(), static_cast<std::size_t>(differences));
+            modal.questions.clear();
+            modal.AnswerFileDialog(saved);
+            ClickToolBar(ID_FILE_SAVE); // unscripted question: the default, いいえ
+            ASSERT_EQ(modal.questions.size(), 1u);
+            EXPECT_EQ(modal.questions[0].text, question);
+        }
+    });
+    EXPECT_FALSE(QFile::exists(saved));
+    EXPECT_TRUE(modal.messages.empty());
+}
+
 // However little of a long text the panes show, Save writes the file's bytes as they were read.
 TEST_F(MainWindowTest, SaveWritesLongTextsWhole) {
     const QString path = dir.filePath(u"long.csv"_s);
