@@ -210,6 +210,19 @@ TEST(CheckTest, AVeryLongChoiceShowsWhatFitsOfIt) {
     EXPECT_EQ(fit.shown, 29u); // 29 * 703 <= 319 * 64 < 30 * 703
 }
 
+// 28 * 703 + 2 * 366 is 319 * 64: a choice that ends exactly at the field's edge is shown whole;
+// one more character is not.
+TEST(CheckTest, AChoiceEndingAtTheFieldsEdgeFits) {
+    std::string choice;
+    for (int i = 0; i < 28; ++i)
+        choice += "\x82\xA0"; // あ
+    choice += "vv";
+    EXPECT_EQ(FitChoice(choice).characters, 30u);
+    EXPECT_EQ(FitChoice(choice).shown, 30u);
+    EXPECT_EQ(FitChoice(choice + "v").shown, 30u);
+    EXPECT_EQ(FitChoice(choice + "v").characters, 31u);
+}
+
 TEST(CheckTest, QuestionsAreTheReadersAndStandOnTheirLines) {
     const std::string bytes = "\"a\",\"b\",\"c\",\"d\",\"e\",1,\"f\"\r\n"
                               "\"two+\nlines\",\"\",\"\",\"\",\"\",2,\"\"\r\n"
