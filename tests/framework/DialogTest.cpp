@@ -4,9 +4,9 @@
 #include "Menu.h"
 #include "ScriptedModal.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAccessible>
 #include <QAction>
-#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
