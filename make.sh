@@ -10,10 +10,12 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # xvfb (with xauth for xvfb-run) and xdotool run the end-to-end test: the real program on an X
-# server of its own. libcsv-dev reads and writes the spreadsheet CSV of morva-sheet.
+# server of its own. libcsv-dev reads and writes the spreadsheet CSV of morva-sheet;
+# libxlsxwriter-dev, libzip-dev and libexpat1-dev its workbooks.
 # qt6-translations-l10n gives Qt's own texts (the file dialog's) in Japanese.
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth xdotool libcsv-dev)
+    qt6-base-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth xdotool libcsv-dev
+    libxlsxwriter-dev libzip-dev libexpat1-dev)
 
 install_missing() {
     local missing=()
@@ -82,6 +84,7 @@ bench)
     build/bench/tests/bench/practice-bench "${@:2}"
     build/bench/tests/bench/open-bench # fresh processes of the real program: takes no filter
     build/bench/tests/bench/show-memory-bench # peak memory of showing long texts, fresh processes
+    build/bench/tests/bench/floor-bench # each figure beside its floor, in turns: takes no filter
     ;;
 *)
     echo "usage: $0 run|test|sanitize|bench|format|package" >&2

@@ -6,6 +6,7 @@
 #include "QuestionFile.h"
 #include "Records.h"
 #include "Utf8.h"
+#include "Workbook.h"
 
 #include <algorithm>
 #include <array>
@@ -93,14 +94,47 @@ bool ToCell(std::string_view text, std::string& cell, unsigned char& badByte) {
     return true;
 }
 
-std::string HeaderRow() {
-    std::string row;
-    for (const std::string_view column : kColumns) {
-        if (!row.empty())
-            row += ',';
-        row += column;
+// The sheet as CSV: the header row as it stands, the texts quoted where they need it and guarded
+// against formulas.
+std::string CsvOf(const std::vector<SheetRow>& rows) {
+    std::string out(kByteOrderMark);
+    std::string cell;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < kColumnCount; ++c) {
+            if (c > 0)
+                out += ',';
+            cell = rows[r].cells[c];
+            if (r > 0 && c != kAnswerColumn) {
+                const CellStart start = StartOf(cell, utf8::Decode);
+                cell.insert(0, start.apostrophes + (start.formula ? 1 : 0), '\'');
+                AppendCsvCell(out, cell);
+            } else {
+                out += cell;
+            }
+        }
+        out += "\r\n";
     }
-    return row + "\r\n";
+    return out;
+}
+
+std::size_t CharactersOf(std::string_view utf8Text) {
+    return static_cast<std::size_t>(std::count_if(utf8Text.begin(), utf8Text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// What a format cannot hold of a cell, if anything: an .xlsx cell's length, an .ods (XML) a
+// control character other than tab and line break.
+std::optional<std::string> CannotHold(SheetFormat format, std::string_view cell) {
+    if (format == SheetFormat::Xlsx && CharactersOf(cell) > kXlsxCellCharacters)
+        return std::to_string(CharactersOf(cell)) + " characters, more than an .xlsx cell " +
+               "holds (32,767); export to .ods instead, which holds any length";
+    if (format == SheetFormat::Ods)
+        for (const char c : cell)
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n')
+                return "the control character U+" + Hex(static_cast<unsigned char>(c), 4) +
+                       ", which an .ods cannot hold; export to .xlsx or .csv instead";
+    return std::nullopt;
 }
 
 // ---- import
@@ -191,15 +225,18 @@ bool OpensQuotation(char32_t before) {
 // How one cell becomes question file bytes, and what in it the file cannot hold.
 class CellReader {
 public:
-    CellReader(bool utf8, bool replaceQuotes)
-        : m_utf8(utf8), m_replaceQuotes(replaceQuotes),
+    // `guarded`: the cells are CSV's, whose apostrophes guard their starts.
+    CellReader(bool utf8, bool replaceQuotes, bool guarded)
+        : m_utf8(utf8), m_replaceQuotes(replaceQuotes), m_guarded(guarded),
           m_decode(utf8 ? utf8::Decode : cp932::Decode) {}
 
     // Line breaks become CR LF, which the writer carries on with a plus sign and the reader gives
     // back as CR. `problems` gets each kind of problem once.
     std::string Read(std::string_view cell, std::vector<std::string>& problems) const {
-        const CellStart start = StartOf(cell, m_decode);
-        cell.remove_prefix(start.apostrophes / 2 + (start.formula ? start.apostrophes % 2 : 0));
+        if (m_guarded) {
+            const CellStart start = StartOf(cell, m_decode);
+            cell.remove_prefix(start.apostrophes / 2 + (start.formula ? start.apostrophes % 2 : 0));
+        }
         std::string text;
         text.reserve(cell.size());
         const auto problem = [&problems](std::string what) {
@@ -250,8 +287,218 @@ public:
 private:
     bool m_utf8;
     bool m_replaceQuotes;
+    bool m_guarded;
     Decoder m_decode;
 };
+
+// The questions as rows of cells, the header first: what every format writes, after
+// CheckForExport. False when a text cannot become a cell; `result` then says which.
+bool RowsOf(std::string_view questionFile, std::string_view name, SheetResult& result,
+            std::vector<SheetRow>& rows) {
+    SheetRow header;
+    std::copy(kColumns.begin(), kColumns.end(), header.cells.begin());
+    rows.push_back(std::move(header));
+    if (ReadableText(questionFile).empty())
+        return true;
+
+    const CQuestionList questions = ReadQuestionText(questionFile);
+    rows.reserve(questions.GetCount() + 1);
+    bool problems = false;
+    for (std::size_t n = 0; n < questions.GetCount(); ++n) {
+        const QuestionCells q = CellsOf(*questions[n]);
+        SheetRow& row = rows.emplace_back();
+        for (std::size_t c = 0; c < kColumnCount; ++c) {
+            unsigned char badByte = 0;
+            if (c == kAnswerColumn) {
+                row.numberInAnswer = q.correct < 0 || q.correct >= 4;
+                row.cells[c] = row.numberInAnswer
+                                   ? std::to_string(q.correct)
+                                   : std::string(1, kLetters[static_cast<std::size_t>(q.correct)]);
+            } else if (!ToCell(q.texts[c], row.cells[c], badByte)) {
+                result.messages.push_back(std::string(name) + ": question " +
+                                          std::to_string(n + 1) + ": " + std::string(kColumns[c]) +
+                                          ": byte 0x" + Hex(badByte, 2) + " is not code page 932");
+                problems = true;
+            }
+        }
+    }
+    return !problems;
+}
+
+// The rows in a workbook format, after checking that it holds every cell.
+bool WriteWorkbook(SheetFormat format, const std::vector<SheetRow>& rows, std::string_view name,
+                   SheetResult& result) {
+    bool problems = false;
+    for (std::size_t n = 1; n < rows.size(); ++n)
+        for (std::size_t c = 0; c < kColumnCount; ++c)
+            if (const auto what = CannotHold(format, rows[n].cells[c])) {
+                result.messages.push_back(std::string(name) + ": question " + std::to_string(n) +
+                                          ": " + std::string(kColumns[c]) + ": " + *what);
+                problems = true;
+            }
+    if (problems) {
+        result.status = SheetStatus::Problems;
+        return false;
+    }
+    std::string error;
+    if (!(format == SheetFormat::Xlsx ? WriteXlsx : WriteOds)(rows, result.output, error)) {
+        result.messages.push_back("morva-sheet: " + error);
+        result.status = SheetStatus::Unreadable;
+        return false;
+    }
+    return true;
+}
+
+// ---- import
+
+// A column as the spreadsheet shows it, its letter, and the header it has: "D (C)".
+std::string ColumnLabel(std::size_t column) {
+    std::string letters;
+    for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return column < kColumnCount ? letters + " (" + std::string(kColumns[column]) + ")" : letters;
+}
+
+// A workbook cell that holds no text. A formula is never taken; nor is a number, a date or a
+// truth value where a text belongs, as the spreadsheet made it of what was typed (007 becomes 7,
+// 1/2 a date); the answer may be a number.
+std::optional<std::string> NotTextProblem(CellKind kind, std::size_t column,
+                                          const std::vector<std::string>& cells) {
+    if (kind == CellKind::Formula)
+        return "a formula, which a question file cannot hold; make the cell a text (type an "
+               "apostrophe ' before it, or format the cell as text)";
+    if (column == kAnswerColumn || column >= kColumnCount)
+        return std::nullopt;
+    return "a number, date or truth value (" + cells[column] + ") where a text belongs: the " +
+           "spreadsheet took what was typed for one; format the cell as text and type it again";
+}
+
+// Every row of a sheet, whatever its format, checked and made a question.
+class RowChecker {
+public:
+    // `csv`: the sheet is a CSV, where more cells than 7 point to a separator inside a text.
+    RowChecker(std::string_view name, const CellReader& reader, bool csv, SheetResult& result)
+        : m_name(name), m_reader(reader), m_csv(csv), m_result(result) {}
+
+    void Say(std::size_t row, std::string_view column, const std::string& what) {
+        m_result.messages.push_back(m_name + ":" + std::to_string(row) + ": " +
+                                    std::string(column) + ": " + what);
+    }
+
+    // `notText`: a workbook's cells that hold no text.
+    void Row(std::size_t row, const std::vector<std::string>& cells,
+             const std::vector<std::pair<std::size_t, CellKind>>& notText = {}) {
+        if (row == 1) {
+            m_headerSeen = IsHeader(cells) && notText.empty();
+            m_headerCells = cells.size();
+            return;
+        }
+        if (!m_headerSeen)
+            return; // the rows of a sheet without its header would only repeat that problem
+        for (const auto& [column, kind] : notText)
+            if (const auto what = NotTextProblem(kind, column, cells)) {
+                Say(row, ColumnLabel(column), *what);
+                m_problems = true;
+            }
+        if (IsEmptyRow(cells)) {
+            if (notText.empty())
+                Say(row, "row", "empty; skipped");
+            return;
+        }
+        if (cells.size() != kColumnCount) {
+            Say(row, "row",
+                std::to_string(cells.size()) + " cells where 7 belong (question,A,B,C,D,answer," +
+                    "comment)" + SplitHint(cells.size()));
+            m_problems = true;
+            return;
+        }
+        std::string texts[kColumnCount];
+        std::int32_t index = 0;
+        for (std::size_t c = 0; c < kColumnCount; ++c) {
+            m_cellProblems.clear();
+            if (c != kAnswerColumn)
+                texts[c] = m_reader.Read(cells[c], m_cellProblems);
+            else if (!ParseAnswer(cells[c], index))
+                m_cellProblems.push_back(
+                    "neither A, B, C, D nor a whole number from -2147483648 to 2147483647");
+            else if (index < 0 || index > 3)
+                Say(row, ColumnLabel(c),
+                    "note: " + std::to_string(index) + " is written as given, and the question " +
+                        "then has no right choice (A to D are 0 to 3)");
+            for (const std::string& what : m_cellProblems)
+                Say(row, ColumnLabel(c), what);
+            m_problems = m_problems || !m_cellProblems.empty();
+        }
+        if (!m_problems)
+            m_questions.Add(std::make_unique<CQuestion>(texts[0], texts[1], texts[2], texts[3],
+                                                        texts[4], index, texts[6]));
+    }
+
+    // After the last row.
+    void Finish() {
+        if (!m_headerSeen) {
+            Say(1, "header",
+                "the first row must be question,A,B,C,D,answer,comment" +
+                    std::string(m_csv ? " (separated by commas, semicolons or tabs)"
+                                      : " in columns A to G") +
+                    (m_headerCells > kColumnCount
+                         ? "; it has " + std::to_string(m_headerCells) + " cells"
+                         : "") +
+                    SplitHint(m_headerCells));
+            m_problems = true;
+        } else if (!m_problems && m_questions.GetCount() == 0) {
+            m_result.messages.push_back(
+                m_name + ": no question below the header row; a question file without questions " +
+                "reads back as one empty question, so none is written");
+            m_problems = true;
+        }
+        if (m_problems)
+            m_result.status = SheetStatus::Problems;
+        else
+            m_result.output = WriteQuestionText(m_questions);
+    }
+
+private:
+    std::string SplitHint(std::size_t cells) const { return m_csv ? SplitCellHint(cells) : ""; }
+
+    std::string m_name;
+    const CellReader& m_reader;
+    bool m_csv;
+    SheetResult& m_result;
+    bool m_headerSeen = false;
+    std::size_t m_headerCells = 0;
+    bool m_problems = false;
+    CQuestionList m_questions;
+    std::vector<std::string> m_cellProblems;
+};
+
+bool IsWorkbookName(std::string_view name) {
+    return FormatOfPath(name) != SheetFormat::Csv;
+}
+
+SheetResult ImportWorkbook(std::string_view sheet, std::string_view name,
+                           const ImportOptions& options) {
+    SheetResult result;
+    const CellReader reader(true, options.replaceQuotes, false);
+    RowChecker checker(name, reader, false, result);
+    std::vector<std::string> cells;
+    const auto error = ReadWorkbook(
+        sheet,
+        [&](const ReadRow& row) {
+            cells = row.cells;
+            cells.resize(std::max(row.width, kColumnCount));
+            checker.Row(row.number, cells, row.notText);
+        },
+        options.limits);
+    if (error) {
+        result.messages.push_back(std::string(name) + ": " + *error);
+        result.status = SheetStatus::Unreadable;
+        result.output.clear();
+        return result;
+    }
+    checker.Finish();
+    return result;
+}
 
 } // namespace
 
@@ -287,118 +534,50 @@ SheetResult CheckForExport(std::string_view questionFile, std::string_view name)
     return result;
 }
 
-SheetResult ExportSheet(std::string_view questionFile, std::string_view name) {
+SheetFormat FormatOfPath(std::string_view path) {
+    const auto endsWith = [path](std::string_view extension) {
+        return path.size() >= extension.size() &&
+               SameIgnoringCase(path.substr(path.size() - extension.size()), extension);
+    };
+    return endsWith(".xlsx")  ? SheetFormat::Xlsx
+           : endsWith(".ods") ? SheetFormat::Ods
+                              : SheetFormat::Csv;
+}
+
+SheetResult ExportSheet(std::string_view questionFile, std::string_view name, SheetFormat format) {
     SheetResult result = CheckForExport(questionFile, name);
     if (result.status != SheetStatus::Done)
         return result;
-    result.output = kByteOrderMark;
-    result.output += HeaderRow();
-    if (ReadableText(questionFile).empty())
-        return result;
-
-    const CQuestionList questions = ReadQuestionText(questionFile);
-    std::string cell;
-    bool problems = false;
-    for (std::size_t n = 0; n < questions.GetCount(); ++n) {
-        const QuestionCells q = CellsOf(*questions[n]);
-        for (std::size_t c = 0; c < kColumnCount; ++c) {
-            if (c > 0)
-                result.output += ',';
-            unsigned char badByte = 0;
-            if (c == kAnswerColumn) {
-                result.output += q.correct >= 0 && q.correct < 4
-                                     ? std::string(1, kLetters[static_cast<std::size_t>(q.correct)])
-                                     : std::to_string(q.correct);
-            } else if (!ToCell(q.texts[c], cell, badByte)) {
-                result.messages.push_back(std::string(name) + ": question " +
-                                          std::to_string(n + 1) + ": " + std::string(kColumns[c]) +
-                                          ": byte 0x" + Hex(badByte, 2) + " is not code page 932");
-                problems = true;
-            } else {
-                const CellStart start = StartOf(cell, utf8::Decode);
-                cell.insert(0, start.apostrophes + (start.formula ? 1 : 0), '\'');
-                AppendCsvCell(result.output, cell);
-            }
-        }
-        result.output += "\r\n";
-    }
-    if (problems) {
+    std::vector<SheetRow> rows;
+    if (!RowsOf(questionFile, name, result, rows)) {
         result.status = SheetStatus::Problems;
-        result.output.clear();
+        return result;
     }
+    if (format == SheetFormat::Csv)
+        result.output = CsvOf(rows);
+    else
+        WriteWorkbook(format, rows, name, result);
     return result;
 }
 
 SheetResult ImportSheet(std::string_view sheet, std::string_view name,
                         const ImportOptions& options) {
+    if (LooksLikeZip(sheet) || IsWorkbookName(name))
+        return ImportWorkbook(sheet, name, options);
     const bool marked = sheet.starts_with(kByteOrderMark);
     if (marked)
         sheet.remove_prefix(kByteOrderMark.size());
-    const CellReader reader(marked || LooksLikeUtf8(sheet), options.replaceQuotes);
+    const CellReader reader(marked || LooksLikeUtf8(sheet), options.replaceQuotes, true);
 
     SheetResult result;
-    bool headerSeen = false;
-    std::size_t headerCells = 0;
-    bool problems = false;
-    CQuestionList questions;
-    std::vector<std::string> cellProblems;
-    const auto say = [&](std::size_t row, std::string_view column, const std::string& what) {
-        result.messages.push_back(std::string(name) + ":" + std::to_string(row) + ": " +
-                                  std::string(column) + ": " + what);
-    };
-    const auto onRow = [&](std::size_t row, const std::vector<std::string>& cells) {
-        if (row == 1) {
-            headerSeen = IsHeader(cells);
-            headerCells = cells.size();
-            return;
-        }
-        if (!headerSeen)
-            return; // the rows of a sheet without its header would only repeat that problem
-        if (IsEmptyRow(cells)) {
-            say(row, "row", "empty; skipped");
-            return;
-        }
-        if (cells.size() != kColumnCount) {
-            say(row, "row",
-                std::to_string(cells.size()) + " cells where 7 belong (question,A,B,C,D,answer," +
-                    "comment)" + SplitCellHint(cells.size()));
-            problems = true;
-            return;
-        }
-        std::string texts[kColumnCount];
-        std::int32_t index = 0;
-        for (std::size_t c = 0; c < kColumnCount; ++c) {
-            cellProblems.clear();
-            if (c != kAnswerColumn)
-                texts[c] = reader.Read(cells[c], cellProblems);
-            else if (!ParseAnswer(cells[c], index))
-                cellProblems.push_back(
-                    "neither A, B, C, D nor a whole number from -2147483648 to 2147483647");
-            for (const std::string& what : cellProblems)
-                say(row, kColumns[c], what);
-            problems = problems || !cellProblems.empty();
-        }
-        if (!problems)
-            questions.Add(std::make_unique<CQuestion>(texts[0], texts[1], texts[2], texts[3],
-                                                      texts[4], index, texts[6]));
-    };
-    if (const auto error = ReadCsv(sheet, SeparatorOf(sheet), onRow)) {
-        say(error->row, "row", error->what);
+    RowChecker checker(name, reader, true, result);
+    if (const auto error =
+            ReadCsv(sheet, SeparatorOf(sheet),
+                    [&checker](std::size_t row, const auto& cells) { checker.Row(row, cells); })) {
+        checker.Say(error->row, "row", error->what);
         result.status = SheetStatus::Unreadable;
         return result;
     }
-    if (!headerSeen) {
-        say(1, "header",
-            "the first row must be question,A,B,C,D,answer,comment (separated by commas, "
-            "semicolons or tabs)" +
-                (headerCells > kColumnCount ? "; it has " + std::to_string(headerCells) + " cells"
-                                            : "") +
-                SplitCellHint(headerCells));
-        problems = true;
-    }
-    if (problems)
-        result.status = SheetStatus::Problems;
-    else
-        result.output = WriteQuestionText(questions);
+    checker.Finish();
     return result;
 }

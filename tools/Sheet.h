@@ -1,16 +1,25 @@
 #pragma once
 
+#include "Workbook.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
-// morva-sheet's two directions: a question file as a spreadsheet CSV (UTF-8 with a byte order
-// mark, a header row, one row per question) and such a sheet back as a question file.
+// morva-sheet's two directions: a question file as a spreadsheet (a header row, one row per
+// question), in CSV (UTF-8 with a byte order mark), .xlsx or .ods, and such a sheet back as a
+// question file.
+
+enum class SheetFormat { Csv, Xlsx, Ods };
+
+// The format that a path's extension names: .xlsx or .ods (in any case), CSV otherwise.
+SheetFormat FormatOfPath(std::string_view path);
 
 enum class SheetStatus {
     Done = 0,       // `output` holds the result
     Problems = 1,   // `messages` says what to mend; nothing was made
-    Unreadable = 2, // the sheet is no CSV that can be read to its end
+    Unreadable = 2, // the sheet is no CSV or workbook that can be read to its end; or the
+                    // workbook could not be made
 };
 
 struct SheetResult {
@@ -28,15 +37,18 @@ SheetResult CheckForExport(std::string_view questionFile, std::string_view name)
 
 // `name` is what messages call the file. Starts with CheckForExport. A file that can hold no
 // question text (empty, or a zero byte alone) gives a sheet with the header row alone.
-SheetResult ExportSheet(std::string_view questionFile, std::string_view name);
+SheetResult ExportSheet(std::string_view questionFile, std::string_view name,
+                        SheetFormat format = SheetFormat::Csv);
 
 struct ImportOptions {
     // Quotation marks become “ or ”, plus signs ＋, instead of being problems.
     bool replaceQuotes = false;
+    WorkbookLimits limits; // what reading a workbook may take
 };
 
-// Accepts UTF-8 (with or without a byte order mark) or code page 932, separated by commas,
-// semicolons or tabs (whichever the header row uses), with CR LF or LF line ends. Every row is
-// checked; `output` is the question file only when no row had a problem.
+// A workbook (.xlsx or .ods, told by its zip contents) or a CSV: UTF-8 (with or without a byte
+// order mark) or code page 932, separated by commas, semicolons or tabs (whichever the header
+// row uses), with CR LF or LF line ends. Every row is checked; `output` is the question file
+// only when no row had a problem.
 SheetResult ImportSheet(std::string_view sheet, std::string_view name,
                         const ImportOptions& options = {});

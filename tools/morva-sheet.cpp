@@ -1,5 +1,5 @@
-// morva-sheet export|import: a question file as a spreadsheet CSV and back, so that authors can
-// edit their questions in a spreadsheet.
+// morva-sheet export|import: a question file as a spreadsheet (CSV, .xlsx, .ods) and back, so
+// that authors can edit their questions in a spreadsheet.
 #include "FileIo.h"
 #include "Sheet.h"
 #include "Unfinished.h"
@@ -19,29 +19,35 @@ constexpr std::string_view kHelp = R"(usage: morva-sheet export FILE [-o PATH]
        morva-sheet import [--replace-quotes] SHEET OUT
 
 export writes the questions of the question file FILE (comma-separated, code page
-932) as a spreadsheet CSV to standard output, or to PATH: UTF-8 with a byte order
-mark, the header row question,A,B,C,D,answer,comment, one row per question, every
-text between quotation marks, the answer as A to D (an index outside 0 to 3 as
-its number), line breaks inside cells. A text that a spreadsheet would take for a
-formula (one starting with = + - @ or their full-width forms, also after spaces,
-or with a tab or a line break) goes out behind an apostrophe, and a text's leading
-apostrophes are doubled; import takes them off again. Export writes nothing for a
-file that looks like UTF-8, one that a zero byte cuts short, or one with bytes
-that are not code page 932, and says why; it names the quotation marks and plus
-signs that MORVA's reading dropped, which no sheet can give back.
+932) as a spreadsheet: the header row question,A,B,C,D,answer,comment, one row per
+question, the answer as A to D (an index outside 0 to 3 as its number), line
+breaks inside cells. PATH's extension chooses the format: .xlsx (Office Open XML)
+or .ods (OpenDocument), where every text is a text cell, the header bold and
+frozen, and the answer checked against A to D; a text longer than an .xlsx cell
+holds (32,767 characters) is refused, never cut (use .ods). Otherwise CSV, also
+to standard output without -o: UTF-8 with a byte order mark, every text between
+quotation marks. A text that a spreadsheet would take for a formula (one starting
+with = + - @ or their full-width forms, also after spaces, or with a tab or a line
+break) goes out behind an apostrophe, and a text's leading apostrophes are
+doubled; import takes them off again. Export writes nothing for a file that looks
+like UTF-8, one that a zero byte cuts short, or one with bytes that are not code
+page 932, and says why; it names the quotation marks and plus signs that MORVA's
+reading dropped, which no sheet can give back.
 
-import reads such a sheet (UTF-8 with or without byte order mark, or code page
-932; separated by commas, semicolons or tabs, as its header row is; CR LF or LF
-line ends) and writes the question file OUT. Every row is checked first; OUT is
-written only when no row has a problem, and replaced only once the new file is
-complete. Each problem is one line SHEET:ROW: column: what is wrong, the rows
-numbered as a spreadsheet shows them (the header is row 1). Problems: a row
-without exactly seven cells; an answer that is neither A to D (either case) nor a
-whole number; a character that code page 932 lacks; a quotation mark or a plus
-sign in a text, which a question file cannot hold (use “ ” and ＋). More than
-seven cells most likely come from a separator inside a text (a semicolon or a
-tab ticked in the spreadsheet's import dialog). Empty rows are skipped with a
-note.
+import reads such a sheet, an .xlsx or .ods (its first worksheet), or a CSV (UTF-8
+with or without byte order mark, or code page 932; separated by commas, semicolons
+or tabs, as its header row is; CR LF or LF line ends), and writes the question
+file OUT. Every row is checked first; OUT is written only when no row has a
+problem, and replaced only once the new file is complete. Each problem is one line
+SHEET:ROW: COLUMN (HEADER): what is wrong, rows and columns named as a spreadsheet
+shows them. Problems: a row without exactly seven cells; an answer that is neither
+A to D (either case) nor a whole number; a character that code page 932 lacks; a
+quotation mark or a plus sign in a text, which a question file cannot hold (use “ ”
+and ＋); in a workbook, a formula, or a number or date where a text belongs; a
+sheet without a question. More than seven cells in a CSV most likely come from a
+separator inside a text (a semicolon or a tab ticked in the spreadsheet's import
+dialog). Empty rows are skipped (in CSV with a note); an answer outside 0 to 3 is
+written with a note.
 
   -o PATH            write the sheet to PATH instead of standard output
   --replace-quotes   import quotation marks as “ or ” and plus signs as ＋
@@ -49,7 +55,8 @@ note.
 
 Exit status: 0 written, 1 not written because of the problems shown, 2 a file
 could not be read or written (out of memory, or a question whose texts reach
-4 GiB, included), a sheet is no readable CSV, or the command line is wrong.
+4 GiB, included), a sheet is no readable CSV or workbook (or one that unpacks
+beyond what a sheet of questions needs), or the command line is wrong.
 )";
 
 int Usage(std::string_view problem) {
@@ -146,8 +153,9 @@ int main(int argc, char** argv) {
     if (const auto unfinished = Unfinished([&] {
             result =
                 line.command == "export"
-                    ? ExportSheet(bytes, input)
-                    : ImportSheet(bytes, input, ImportOptions{.replaceQuotes = line.replaceQuotes});
+                    ? ExportSheet(bytes, input, target ? FormatOfPath(*target) : SheetFormat::Csv)
+                    : ImportSheet(bytes, input,
+                                  ImportOptions{.replaceQuotes = line.replaceQuotes, .limits = {}});
         })) {
         std::cerr << "morva-sheet: " << ForTerminal(input) << ": " << *unfinished << '\n';
         return 2;

@@ -1,5 +1,6 @@
-// morva-sheet's export and import of a question file of 100,000 questions, in MB/s of their
-// input, to set beside BM_Read's figure for the same number of questions.
+// morva-sheet's export and import of a question file of 100,000 questions, to and from CSV, .xlsx
+// and .ods, in MB/s of their input, to set beside BM_Read's figure for the same number of
+// questions.
 
 #include "QuestionFile.h"
 #include "Sheet.h"
@@ -36,27 +37,38 @@ const std::string& Sample() {
     return file;
 }
 
+// The format as the benchmark's argument: 0 CSV, 1 .xlsx, 2 .ods.
+SheetFormat FormatOf(const benchmark::State& state) {
+    return static_cast<SheetFormat>(state.range(0));
+}
+
+const char* NameOf(SheetFormat format) {
+    return format == SheetFormat::Xlsx ? "s.xlsx" : format == SheetFormat::Ods ? "s.ods" : "s.csv";
+}
+
 void BM_SheetExport(benchmark::State& state) {
     const std::string& file = Sample();
     for (auto _ : state) {
-        SheetResult sheet = ExportSheet(file, "q.csv");
+        SheetResult sheet = ExportSheet(file, "q.csv", FormatOf(state));
         benchmark::DoNotOptimize(sheet.output.data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
     state.counters["bytes_per_question"] = static_cast<double>(file.size()) / 100'000;
+    state.SetLabel(NameOf(FormatOf(state)));
 }
 
 void BM_SheetImport(benchmark::State& state) {
-    const std::string sheet = ExportSheet(Sample(), "q.csv").output;
+    const std::string sheet = ExportSheet(Sample(), "q.csv", FormatOf(state)).output;
     for (auto _ : state) {
-        SheetResult file = ImportSheet(sheet, "s.csv");
+        SheetResult file = ImportSheet(sheet, NameOf(FormatOf(state)));
         benchmark::DoNotOptimize(file.output.data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(sheet.size()));
     state.counters["sheet_bytes_per_question"] = static_cast<double>(sheet.size()) / 100'000;
+    state.SetLabel(NameOf(FormatOf(state)));
 }
 
-BENCHMARK(BM_SheetExport)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SheetImport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetExport)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetImport)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -209,7 +209,7 @@ TEST(SheetExportTest, ReportsTheQuotesAndPlusSignsThatReadingDropped) {
 // ---- import
 
 SheetResult Import(const std::string& rows, bool replaceQuotes = false) {
-    return ImportSheet(kBom + kHeader + rows, "s.csv", ImportOptions{replaceQuotes});
+    return ImportSheet(kBom + kHeader + rows, "s.csv", ImportOptions{replaceQuotes, {}});
 }
 
 TEST(SheetImportTest, SaysWhatIsWrongWithEachRowAndWritesNothing) {
@@ -233,29 +233,32 @@ TEST(SheetImportTest, SaysWhatIsWrongWithEachRowAndWritesNothing) {
         {"only one\n", {"s.csv:2: row: 1" + columns}},
         // The answer.
         {"Q,a,b,c,d,E,x\nQ,a,b,c,d,,x\nQ,a,b,c,d,1.5,x\nQ,a,b,c,d,2147483648,x\nQ,a,b,c,d,AB,x\n",
-         {"s.csv:2: answer: " + answer, "s.csv:3: answer: " + answer, "s.csv:4: answer: " + answer,
-          "s.csv:5: answer: " + answer, "s.csv:6: answer: " + answer}},
+         {"s.csv:2: F (answer): " + answer, "s.csv:3: F (answer): " + answer,
+          "s.csv:4: F (answer): " + answer, "s.csv:5: F (answer): " + answer,
+          "s.csv:6: F (answer): " + answer}},
         // Characters code page 932 lacks, named.
-        {"caf\xC3\xA9,a,b,c,d,A,x\n", {"s.csv:2: question: é (U+00E9) is not in code page 932"}},
+        {"caf\xC3\xA9,a,b,c,d,A,x\n",
+         {"s.csv:2: A (question): é (U+00E9) is not in code page 932"}},
         {"Q,\xF0\x9F\x98\x80,b,c,d,A,\xC2\x85\n",
-         {"s.csv:2: A: 😀 (U+1F600) is not in code page 932",
-          "s.csv:2: comment: (U+0085) is not in code page 932"}},
+         {"s.csv:2: B (A): 😀 (U+1F600) is not in code page 932",
+          "s.csv:2: G (comment): (U+0085) is not in code page 932"}},
         // What the question file cannot hold.
-        {"\"say \"\"hi\"\"\",a,b,c,d,A,x\n", {"s.csv:2: question: " + quote}},
-        {"1+1,a,b,c,d,A,x\n", {"s.csv:2: question: " + plus}},
+        {"\"say \"\"hi\"\"\",a,b,c,d,A,x\n", {"s.csv:2: A (question): " + quote}},
+        {"1+1,a,b,c,d,A,x\n", {"s.csv:2: A (question): " + plus}},
         {std::string("Q,a,b,c,\0,A,x\n", 14),
-         {"s.csv:2: D: a zero byte (U+0000): MORVA stops reading the file at it"}},
+         {"s.csv:2: E (D): a zero byte (U+0000): MORVA stops reading the file at it"}},
         // Several in one row, in column order, each kind once per cell.
         {"\"\"\"a+\"\"\",a,b,c,+,Z,\xC3\xA9\xC3\xA9\n",
-         {"s.csv:2: question: " + quote, "s.csv:2: question: " + plus, "s.csv:2: D: " + plus,
-          "s.csv:2: answer: " + answer, "s.csv:2: comment: é (U+00E9) is not in code page 932"}},
+         {"s.csv:2: A (question): " + quote, "s.csv:2: A (question): " + plus,
+          "s.csv:2: E (D): " + plus, "s.csv:2: F (answer): " + answer,
+          "s.csv:2: G (comment): é (U+00E9) is not in code page 932"}},
         // Rows are numbered as a spreadsheet shows them: a line break in a cell stays in its row.
         {"\"two\r\nlines\",a,b,c,d,A,x\r\n\"and\nmore\",a,b,c,d,A,x\r\nQ,a,b,c,d,x,x\r\n",
-         {"s.csv:4: answer: " + answer}},
+         {"s.csv:4: F (answer): " + answer}},
         // Bytes that are no UTF-8 in a sheet that says it is.
         {"\xFF,\xC0\xAF,\xED\xA0\x80,\xE3\x81,d,A,x\n",
-         {"s.csv:2: question: byte 0xFF is not UTF-8", "s.csv:2: A: byte 0xC0 is not UTF-8",
-          "s.csv:2: B: byte 0xED is not UTF-8", "s.csv:2: C: byte 0xE3 is not UTF-8"}},
+         {"s.csv:2: A (question): byte 0xFF is not UTF-8", "s.csv:2: B (A): byte 0xC0 is not UTF-8",
+          "s.csv:2: C (B): byte 0xED is not UTF-8", "s.csv:2: D (C): byte 0xE3 is not UTF-8"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rows);
@@ -292,6 +295,19 @@ TEST(SheetImportTest, NeedsTheHeaderRow) {
               "\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n");
 }
 
+TEST(SheetImportTest, RefusesASheetWithoutQuestions) {
+    // A question file without questions reads back as one empty question.
+    for (const std::string rows : {"", "\r\n,,,,,,\r\n"}) {
+        SCOPED_TRACE(rows);
+        const SheetResult result = Import(rows);
+        EXPECT_EQ(result.status, SheetStatus::Problems);
+        EXPECT_EQ(result.output, "");
+        EXPECT_EQ(result.messages.back(),
+                  "s.csv: no question below the header row; a question file without questions "
+                  "reads back as one empty question, so none is written");
+    }
+}
+
 TEST(SheetImportTest, BrokenQuotingMakesTheSheetUnreadable) {
     const struct {
         std::string rows;
@@ -321,7 +337,6 @@ TEST(SheetImportTest, TurnsRowsIntoTheWritersLines) {
         std::string file;
         std::vector<std::string> notes;
     } cases[] = {
-        {"", "", {}},
         {"Q,a,b,c,d,A,x\r\nR,e,f,g,h,d,y", // no line end after the last row
          "\"Q\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n\"R\",\"e\",\"f\",\"g\",\"h\",3,\"y\"\r\n",
          {}},
@@ -329,7 +344,10 @@ TEST(SheetImportTest, TurnsRowsIntoTheWritersLines) {
         {"Q,a,b,c,d, b ,x\nQ,a,b,c,d,-7,x\nQ,a,b,c,d,42,x\n",
          "\"Q\",\"a\",\"b\",\"c\",\"d\",1,\"x\"\r\n\"Q\",\"a\",\"b\",\"c\",\"d\",-7,\"x\"\r\n"
          "\"Q\",\"a\",\"b\",\"c\",\"d\",42,\"x\"\r\n",
-         {}},
+         {"s.csv:3: F (answer): note: -7 is written as given, and the question then has no right "
+          "choice (A to D are 0 to 3)",
+          "s.csv:4: F (answer): note: 42 is written as given, and the question then has no right "
+          "choice (A to D are 0 to 3)"}},
         // Line breaks of any kind become the writer's CR + LF; spaces and commas stay.
         {"\"a\r\nb\",\"c\nd\",\"e\rf\", x ,\"y,z\",A,\"end\n\"\n",
          "\"a\r+\nb\",\"c\r+\nd\",\"e\r+\nf\",\" x \",\"y,z\",0,\"end\r+\n\"\r\n",
@@ -393,16 +411,17 @@ TEST(SheetImportTest, TellsOfAStrayByteInAUtf8Sheet) {
     const SheetResult result =
         ImportSheet(kHeader + "\xE3\x81\x82\xE3\x81\x84,a,b,c,d,A,\xFF\r\n", "s.csv");
     EXPECT_EQ(result.messages,
-              std::vector<std::string>{"s.csv:2: comment: byte 0xFF is not UTF-8"});
+              std::vector<std::string>{"s.csv:2: G (comment): byte 0xFF is not UTF-8"});
 }
 
 TEST(SheetImportTest, KeepsCodePage932BytesAsTyped) {
     // 0xFA 0x4A and 0x87 0x54 are both Ⅰ; a code page 932 sheet keeps the form it has.
     const SheetResult result = ImportSheet(kHeader + "\xFA\x4A,\x87\x54,b,c,d,A,x\r\n", "s.csv");
     EXPECT_EQ(result.output, "\"\xFA\x4A\",\"\x87\x54\",\"b\",\"c\",\"d\",0,\"x\"\r\n");
-    EXPECT_EQ(ImportSheet(kHeader + "\x82\xA0\x80,a,b,c,d,A,x\r\n", "s.csv").messages,
-              std::vector<std::string>{
-                  "s.csv:2: question: byte 0x80 is not code page 932 (and the sheet is no UTF-8)"});
+    EXPECT_EQ(
+        ImportSheet(kHeader + "\x82\xA0\x80,a,b,c,d,A,x\r\n", "s.csv").messages,
+        std::vector<std::string>{
+            "s.csv:2: A (question): byte 0x80 is not code page 932 (and the sheet is no UTF-8)"});
 }
 
 // ---- the round trip
@@ -451,7 +470,7 @@ TEST(SheetRoundTripTest, ExportThenImportGivesTheSameBytes) {
                                     std::numeric_limits<std::int32_t>::max()};
     for (int round = 0; round < 500; ++round) {
         CQuestionList list;
-        for (auto n = random() % 5; n > 0; --n)
+        for (auto n = random() % 5 + 1; n > 0; --n)
             list.Add(std::make_unique<CQuestion>(
                 RandomText(random), RandomText(random), RandomText(random), RandomText(random),
                 RandomText(random), indexes[random() % std::size(indexes)], RandomText(random)));

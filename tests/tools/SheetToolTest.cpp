@@ -1,6 +1,7 @@
 // morva-sheet itself, run as an author runs it: exit status, what it prints, which files it
 // writes and which it leaves alone.
 #include "ChildProcess.h"
+#include "Zips.h"
 
 #include <gtest/gtest.h>
 
@@ -109,13 +110,77 @@ TEST_F(SheetToolTest, WritesNothingWhenARowHasAProblem) {
     WriteFile(At("sheet.csv"), kSheet + kRow + "Q,a,b,c,d,E,x\r\n" + kRow + "1+1,a,b,c,d,A,x\r\n");
     WriteFile(At("q.csv"), "old");
     EXPECT_EQ(Run("import sheet.csv q.csv"), 1);
-    EXPECT_EQ(err, "sheet.csv:3: answer: neither A, B, C, D nor a whole number from -2147483648 "
-                   "to 2147483647\n"
-                   "sheet.csv:5: question: a plus sign +, which a question file cannot hold; use "
-                   "＋ instead (--replace-quotes does that)\n");
+    EXPECT_EQ(err,
+              "sheet.csv:3: F (answer): neither A, B, C, D nor a whole number from -2147483648 "
+              "to 2147483647\n"
+              "sheet.csv:5: A (question): a plus sign +, which a question file cannot hold; use "
+              "＋ instead (--replace-quotes does that)\n");
     EXPECT_EQ(ReadFile(At("q.csv")), "old");
     EXPECT_EQ(Run("import sheet.csv new.csv"), 1);
     EXPECT_FALSE(std::filesystem::exists(At("new.csv")));
+}
+
+TEST_F(SheetToolTest, WritesAndReadsWorkbooksByTheirExtension) {
+    WriteFile(At("q.csv"), kFile);
+    for (const std::string name : {"sheet.xlsx", "sheet.ods", "Sheet.XLSX"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Run("export q.csv -o " + name), 0);
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(ReadFile(At(name)).rfind("PK\x03\x04", 0), 0u);
+        EXPECT_EQ(Run("import " + name + " back.csv"), 0);
+        EXPECT_EQ(ReadFile(At("back.csv")), kFile);
+    }
+    EXPECT_NE(ReadFile(At("sheet.ods")).find("application/vnd.oasis.opendocument.spreadsheet"),
+              std::string::npos);
+    EXPECT_EQ(Run("export q.csv"), 0); // CSV, to standard output
+    EXPECT_EQ(out.rfind(kSheet, 0), 0u);
+    const std::string csv = out;
+    EXPECT_EQ(Run("export q.csv -o sheet.txt"), 0); // and for any other extension
+    EXPECT_EQ(ReadFile(At("sheet.txt")), csv);
+
+    // A text too long for .xlsx: nothing written.
+    WriteFile(At("long.csv"),
+              "\"" + std::string(40'000, 'x') + "\",\"a\",\"b\",\"c\",\"d\",0,\"\"\r\n");
+    EXPECT_EQ(Run("export long.csv -o long.xlsx"), 1);
+    EXPECT_EQ(err, "long.csv: question 1: question: 40000 characters, more than an .xlsx cell "
+                   "holds (32,767); export to .ods instead, which holds any length\n");
+    EXPECT_FALSE(std::filesystem::exists(At("long.xlsx")));
+    EXPECT_EQ(Run("export long.csv -o long.ods"), 0);
+}
+
+// A workbook that unpacks to more than any sheet of questions: refused with exit 2, in memory
+// that stays within the limits (the process could not get more under this ulimit).
+TEST_F(SheetToolTest, RefusesAWorkbookBombInBoundedMemory) {
+    if (!kAddressLimitWorks)
+        GTEST_SKIP() << "skipped: an address space limit cannot work under AddressSanitizer";
+    // One row of 2 KiB repeated 400,000 times (800 MB of text) by one attribute.
+    const std::string cell = "<table:table-cell office:value-type=\"string\"><text:p>";
+    std::string content = "<office:document-content "
+                          "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                          "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                          "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\">"
+                          "<office:body><office:spreadsheet><table:table><table:table-row>";
+    for (const char* header : {"question", "A", "B", "C", "D", "answer", "comment"})
+        content += cell + header + "</text:p></table:table-cell>";
+    content += "</table:table-row><table:table-row table:number-rows-repeated=\"400000\">";
+    for (const std::string& text : {std::string(2048, 'q'), std::string("a"), std::string("b"),
+                                    std::string("c"), std::string("d"), std::string("A")})
+        content += cell + text + "</text:p></table:table-cell>";
+    content += "</table:table-row></table:table></office:spreadsheet></office:body>"
+               "</office:document-content>";
+    WriteFile(At("bomb.ods"), ZipOf({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                     {"content.xml", content}}));
+    ASSERT_LT(std::filesystem::file_size(At("bomb.ods")), 10'000u);
+    // Under a ulimit of 600 MB of address space the import would run out of memory if the
+    // limit on texts (256 MiB) did not stop it first.
+    const std::string command = "cd '" + m_folder.string() + "' && ulimit -v 600000 && '" +
+                                MORVA_SHEET_TOOL "' import bomb.ods q.csv 2>stderr";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    EXPECT_EQ(ReadFile(At("stderr")),
+              "bomb.ods: content.xml: the workbook's texts take more than 256 MiB of memory, more "
+              "than a sheet of questions needs (a damaged file, or one made to exhaust memory)\n");
+    EXPECT_FALSE(std::filesystem::exists(At("q.csv")));
 }
 
 TEST_F(SheetToolTest, FailsWithStatus2OnWhatItCannotReadOrWrite) {
@@ -165,7 +230,7 @@ TEST_F(SheetToolTest, ShowsFileNamesAsSafelyAsMorvaCheckDoes) {
     const std::string name = "s\x1b]0;owned\x07.csv";
     WriteFile(At(name), kSheet + "Q,a,b,c,d,E,x\r\n");
     EXPECT_EQ(Run("import '" + name + "' q.csv"), 1);
-    EXPECT_EQ(err, "s␛]0;owned␇.csv:2: answer: neither A, B, C, D nor a whole number from "
+    EXPECT_EQ(err, "s␛]0;owned␇.csv:2: F (answer): neither A, B, C, D nor a whole number from "
                    "-2147483648 to 2147483647\n");
     EXPECT_EQ(Run("export 'gone\x1b[2J.csv'"), 2);
     EXPECT_EQ(err, "morva-sheet: cannot open gone␛[2J.csv: No such file or directory\n");
