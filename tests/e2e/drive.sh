@@ -8,20 +8,39 @@ fail() {
     exit 1
 }
 
+# xdotool search, asked again when a window went while it looked through the tree: that ends it
+# with an X error, which would otherwise read as "no such window".
+xsearch() {
+    local found
+    for _ in $(seq 20); do
+        if found=$(xdotool search "$@" 2>"$work/xsearch.err"); then
+            echo "$found"
+            return 0
+        fi
+        grep -q 'X Error' "$work/xsearch.err" || return 1
+        sleep 0.05
+    done
+    return 1
+}
 # The window whose whole title is $1, waited for up to 20 s.
 window() {
-    timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1
+    local deadline=$((SECONDS + 20)) found
+    until found=$(xsearch --onlyvisible --name "^$1\$"); do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.05
+    done
+    echo "${found%%$'\n'*}"
 }
 gone() {
     for _ in $(seq 400); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null || return 0
+        xsearch --onlyvisible --name "^$1\$" >/dev/null || return 0
         sleep 0.05
     done
     fail "window '$1' stays open"
 }
 # How many windows of the program are shown (a popup menu is one).
 shown_windows() {
-    xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l || true
+    xsearch --onlyvisible --pid "$pid" | wc -l || true
 }
 # Clicks at window coordinates of the main window (laid out at fixed pixel sizes). The program
 # takes its input in the order it was given, so what follows needs no wait unless it waits for a
