@@ -90,6 +90,7 @@ bench)
     build/bench/tests/bench/practice-bench "${@:2}"
     build/bench/tests/bench/open-bench # fresh processes of the real program: takes no filter
     build/bench/tests/bench/show-memory-bench # peak memory of showing long texts, fresh processes
+    build/bench/tests/bench/floor-bench # each figure beside its floor, in turns: takes no filter
     ;;
 fuzz)
     # Debian 12's default clang (14) cannot compile the tools; clang 16 and its runtime can.

@@ -4,7 +4,7 @@
 
 namespace {
 
-// The size of a huge page on x86-64 and AArch64 with 4 KiB pages; below it, nothing gains.
+// From this size on a block comes straight from the system.
 constexpr std::size_t kLarge = std::size_t{2} << 20;
 
 } // namespace
@@ -16,9 +16,6 @@ void* AllocateBlock(std::size_t size) {
         mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED)
         throw std::bad_alloc();
-#if defined(MADV_HUGEPAGE)
-    madvise(block, size, MADV_HUGEPAGE); // only a hint: without huge pages the block works alike
-#endif
     return block;
 }
 

@@ -6,9 +6,10 @@
 #include <utility>
 
 // Memory for large data (a file's bytes, the blocks its questions live in). A large block comes
-// straight from the system, so that freeing it gives it back at once, and is asked for in huge
-// pages where the system has them: first touching a 100 MB block then costs some 50 page faults
-// instead of 25,000. Smaller requests go to the heap as usual.
+// straight from the system, so that freeing it gives it back at once. It is not asked for in huge
+// pages: they make a first Open faster, but an Open over an open list, or one after other programs
+// have churned memory, waits for the system to compact memory, two to three times as long and
+// unpredictably. Smaller requests go to the heap as usual.
 void* AllocateBlock(std::size_t size); // throws std::bad_alloc
 void FreeBlock(void* block, std::size_t size) noexcept;
 

@@ -29,6 +29,8 @@ public:
     // i: 0 = (A) to 3 = (D).
     std::string_view GetChoice(std::size_t i) const { return Piece(1 + i); }
     std::string_view GetComment() const { return Piece(5); }
+    // All six texts, one after the other, as they lie in memory.
+    std::string_view GetTexts() const { return {m_texts, m_ends[5]}; }
 
     // Where each of the six texts ends, counted from the start of the first one.
     using Ends = std::array<std::uint32_t, 6>;

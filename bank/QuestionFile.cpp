@@ -1,10 +1,12 @@
 #include "QuestionFile.h"
 
+#include "ByteClasses.h"
 #include "Records.h"
 #include "Split.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -113,33 +115,189 @@ std::size_t FixUpComment(char* comment, std::size_t size) {
     return size;
 }
 
-// A field as it stands in its record: bytes begin to end - 1. SplitFields sets all seven.
+// A field as it stands in its record: bytes begin to end - 1.
 struct FieldRange {
     std::size_t begin, end;
 };
+using Fields = FieldRange[kFieldCount];
 
-// Finds the seven fields of a record in a single scan, with the same quote rules as SplitField:
-// the fields of a record are the pieces between the counted commas that one walk of the quote
-// state meets, so walking once gives every field that SplitField would. A line feed (kept in the
-// record by a plus sign) escapes a comma. Missing fields are empty.
-void SplitFields(std::string_view record, FieldRange (&fields)[kFieldCount]) {
-    std::size_t k = 0;
-    std::size_t start = 0; // moved on by one for every opening quote
-    for (std::size_t p = 0; p < record.size() && k < kFieldCount; ++p) {
-        const char c = record[p];
-        if (c == kQuote) {
-            // Up to the closing quote nothing separates; the closing quote is no comma.
-            ++start;
-            p = std::min(record.find(kQuote, p + 1), record.size());
-        } else if (c == kComma && !(p > 0 && record[p - 1] == kLineFeed)) {
-            fields[k++] = {start, p > 0 && record[p - 1] == kQuote ? p - 1 : p};
-            start = p + 1;
+// Bit i set for every i below n, n up to 64.
+std::uint64_t BitsBelow(std::size_t n) {
+    return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
+
+// Bit i: whether an odd number of bits 0 to i of `bits` are set.
+std::uint64_t PrefixParity(std::uint64_t bits) {
+    bits ^= bits << 1;
+    bits ^= bits << 2;
+    bits ^= bits << 4;
+    bits ^= bits << 8;
+    bits ^= bits << 16;
+    return bits ^ bits << 32;
+}
+
+// How many bits of `bits` are set. Between two commas there is mostly one opening quote or none,
+// and for those no count is needed: processors without a counting instruction would pay a call.
+std::size_t CountBits(std::uint64_t bits) {
+    return (bits & (bits - 1)) == 0 ? (bits != 0 ? 1 : 0)
+                                    : static_cast<std::size_t>(std::popcount(bits));
+}
+
+// Finds the seven fields of a record with the same quote rules as SplitField, from the masks of
+// its blocks in order: the fields are the pieces between the commas that count. Quotes open and
+// close in turn (outside, a quote opens; inside, the next one closes, and is then no comma), so a
+// byte is inside when an odd number of quotes up to it opened and closed. A comma counts outside,
+// unless a line feed (kept in the record by a plus sign) stands directly before it. Each opening
+// quote moves the field's start on by one byte, wherever in the field it stands; a quote directly
+// before the comma is left out. Missing fields are empty.
+class FieldFinder {
+public:
+    explicit FieldFinder(Fields& fields) : m_fields(fields) {}
+
+    // The masks of the record's block at `base`; `inRecord` tells which of its bytes are the
+    // record's.
+    void Take(const ByteMasks& block, std::size_t base, std::uint64_t inRecord) {
+        if (m_count == kFieldCount)
+            return;
+        const std::uint64_t quotes = block.quote & inRecord;
+        const std::uint64_t inside = PrefixParity(quotes) ^ (m_inside ? ~std::uint64_t{0} : 0);
+        std::uint64_t opening = quotes & inside;
+        const std::uint64_t afterLineFeed = block.lineFeed << 1 | m_lineFeedBefore;
+        const std::uint64_t afterQuote = quotes << 1 | m_quoteBefore;
+        for (std::uint64_t counted = block.comma & inRecord & ~inside & ~afterLineFeed;
+             counted != 0 && m_count < kFieldCount; counted &= counted - 1) {
+            const auto bit = static_cast<std::size_t>(std::countr_zero(counted));
+            const std::uint64_t before = BitsBelow(bit);
+            m_start += CountBits(opening & before);
+            opening &= ~before;
+            const std::size_t p = base + bit;
+            m_fields[m_count++] = {m_start, p - (afterQuote >> bit & 1)};
+            m_start = p + 1;
         }
+        m_start += CountBits(opening);
+        m_inside = inside >> 63;
+        m_lineFeedBefore = block.lineFeed >> 63;
+        m_quoteBefore = quotes >> 63;
     }
-    if (k < kFieldCount)
-        fields[k++] = {start, record.size()};
-    for (; k < kFieldCount; ++k)
-        fields[k] = {0, 0};
+
+    bool Full() const { return m_count == kFieldCount; }
+
+    // After the record's last block: the last field runs to its end.
+    void Finish(std::size_t size) {
+        if (m_count < kFieldCount)
+            m_fields[m_count++] = {m_start, size};
+        for (; m_count < kFieldCount; ++m_count)
+            m_fields[m_count] = {0, 0};
+    }
+
+private:
+    Fields& m_fields;
+    std::size_t m_count = 0;
+    std::size_t m_start = 0; // moved on by one for every opening quote
+    std::uint64_t m_inside = 0, m_lineFeedBefore = 0, m_quoteBefore = 0; // from the block before
+};
+
+void SplitFields(std::string_view record, Fields& fields) {
+    FieldFinder finder(fields);
+    for (std::size_t base = 0; base < record.size() && !finder.Full(); base += kBlockSize) {
+        const std::size_t size = std::min(kBlockSize, record.size() - base);
+        finder.Take(ClassifyBytes(record.data() + base, size), base, BitsBelow(size));
+    }
+    finder.Finish(record.size());
+}
+
+// A record as RecordWalk finds it, and, when it holds no plus sign, its fields.
+struct ScannedRecord {
+    std::size_t offset, size;
+    bool hasPlus;
+    Fields fields; // of a record with a plus sign, found only once the plus signs are out
+};
+
+// The records of a text, as RecordWalk gives them, each with its fields found in the same pass
+// over its bytes: a line feed ends the record unless a plus sign stands directly before it.
+class RecordScan {
+public:
+    explicit RecordScan(std::string_view bytes) : m_text(ReadableText(bytes)) {
+        if (m_text.empty())
+            return; // one empty record
+        m_text.remove_suffix(m_text.back() == kLineFeed ? 1 : 0);
+        m_done = m_text.empty(); // a text of one line feed
+    }
+
+    bool Next(ScannedRecord& record) {
+        if (m_done)
+            return false;
+        FieldFinder finder(record.fields);
+        record.offset = m_start;
+        record.hasPlus = false;
+        std::size_t end = m_text.size();
+        std::uint64_t plusBefore = 0; // a record starts after a line feed
+        for (std::size_t base = m_start; base < m_text.size(); base += kBlockSize) {
+            const ByteMasks block =
+                ClassifyBytes(m_text.data() + base, std::min(kBlockSize, m_text.size() - base));
+            const std::uint64_t ends = block.lineFeed & ~(block.plus << 1 | plusBefore);
+            const std::uint64_t inRecord = ends != 0 ? (ends & -ends) - 1 : ~std::uint64_t{0};
+            record.hasPlus = record.hasPlus || (block.plus & inRecord) != 0;
+            if (!record.hasPlus) // a record without plus signs holds no line feed either
+                finder.Take(block, base - m_start, inRecord);
+            if (ends != 0) {
+                end = base + static_cast<std::size_t>(std::countr_zero(ends));
+                break;
+            }
+            plusBefore = block.plus >> 63;
+        }
+        record.size = end - m_start;
+        finder.Finish(record.size);
+        m_done = end == m_text.size();
+        m_start = end + 1;
+        return true;
+    }
+
+private:
+    std::string_view m_text; // final line feed left out
+    std::size_t m_start = 0;
+    bool m_done = false;
+};
+
+// Copies `size` bytes from `from` to `to`, which is not after `from`; the two may overlap. Most
+// texts are short, and for them two loads and two stores that overlap do it, without a call: every
+// load comes before the stores, so the bytes are read before any is overwritten.
+void MoveDown(char* to, const char* from, std::size_t size) {
+    const auto move = [to, from, size]<std::size_t kWord>() {
+        char head[kWord], tail[kWord];
+        std::memcpy(head, from, kWord);
+        std::memcpy(tail, from + size - kWord, kWord);
+        std::memcpy(to, head, kWord);
+        std::memcpy(to + size - kWord, tail, kWord);
+    };
+    if (size >= 32)
+        std::memmove(to, from, size);
+    else if (size >= 16)
+        move.template operator()<16>();
+    else if (size >= 8)
+        move.template operator()<8>();
+    else if (size >= 4)
+        move.template operator()<4>();
+    else
+        for (std::size_t i = 0; i < size; ++i) // from the first on, as the copy goes down
+            to[i] = from[i];
+}
+
+// Takes every `c` out of bytes[0] to bytes[size - 1], the others staying in order; gives how many
+// are left. Plus signs and the line feeds they keep are few: the bytes between them move at once.
+std::size_t RemoveAll(char* bytes, std::size_t size, char c) {
+    char* out = static_cast<char*>(std::memchr(bytes, c, size));
+    if (out == nullptr)
+        return size;
+    const char* const end = bytes + size;
+    for (const char* in = out + 1; in < end;) {
+        const void* const found = std::memchr(in, c, static_cast<std::size_t>(end - in));
+        const char* const next = found != nullptr ? static_cast<const char*>(found) : end;
+        std::memmove(out, in, static_cast<std::size_t>(next - in));
+        out += next - in;
+        in = next + 1;
+    }
+    return static_cast<std::size_t>(out - bytes);
 }
 
 // What one record gives: the sizes of its six texts, which stand one after the other, and the
@@ -149,28 +307,35 @@ struct LaidOut {
     std::int32_t correct = 0;
 };
 
-// Cuts the record into fields and lays the question's texts out from `out` on, at or before the
-// record's own bytes, which are rewritten: plus signs, and the line feeds they kept, are taken out.
-// `hasPlus`: whether the record holds a plus sign; only one can keep a line feed in it.
-LaidOut LayOut(char* record, std::size_t size, bool hasPlus, char* out) {
-    if (hasPlus)
-        size = static_cast<std::size_t>(std::remove(record, record + size, kPlus) - record);
-    FieldRange fields[kFieldCount];
-    SplitFields({record, size}, fields);
+// Lays the question's texts out from `out` on, at or before the record's own bytes, which are
+// rewritten: plus signs, and the line feeds they kept, are taken out. The fields of a record
+// with a plus sign are found here, once the plus signs are out; only such a record can keep a
+// line feed.
+LaidOut LayOut(char* base, ScannedRecord& found, char* out) {
+    char* const record = base + found.offset;
+    Fields& fields = found.fields;
+    // Line feeds can stand only from the first on; the fields before it have none to take out.
+    std::size_t lineFeed = found.size;
+    if (found.hasPlus) {
+        const std::size_t size = RemoveAll(record, found.size, kPlus);
+        SplitFields({record, size}, fields);
+        const void* const first = std::memchr(record, kLineFeed, size);
+        lineFeed = first != nullptr
+                       ? static_cast<std::size_t>(static_cast<const char*>(first) - record)
+                       : found.size;
+    }
 
     LaidOut question;
     for (std::size_t k = 0; k < kFieldCount; ++k) {
         char* const field = record + fields[k].begin;
         std::size_t length = fields[k].end - fields[k].begin;
-        if (hasPlus)
-            length =
-                static_cast<std::size_t>(std::remove(field, field + length, kLineFeed) - field);
+        if (fields[k].end > lineFeed)
+            length = RemoveAll(field, length, kLineFeed);
         if (k == 5) {
             question.correct = ParseIndex({field, length});
             continue;
         }
-        if (length > 0) // towards the start of the bytes, or where it stands
-            std::memmove(out, field, length);
+        MoveDown(out, field, length);
         if (k == 6)
             length = FixUpComment(out, length);
         question.sizes[std::min<std::size_t>(k, 5)] = length;
@@ -185,9 +350,9 @@ class TextLayout {
 public:
     explicit TextLayout(char* bytes) : m_next(bytes) {}
 
-    // Appends the question that the record gives.
-    void Add(char* record, std::size_t size, bool hasPlus, CQuestionList& questions) {
-        const LaidOut question = LayOut(record, size, hasPlus, m_next);
+    // Appends the question that the record of `bytes` gives.
+    void Add(char* bytes, ScannedRecord& record, CQuestionList& questions) {
+        const LaidOut question = LayOut(bytes, record, m_next);
         questions.AddKept(m_next, CQuestion::EndsOf(question.sizes), question.correct);
         for (const std::size_t length : question.sizes)
             m_next += length;
@@ -203,36 +368,47 @@ std::unique_ptr<CQuestion> MakeQuestion(std::string (&fields)[kFieldCount]) {
                                        ParseIndex(fields[5]), fields[6]);
 }
 
-// Gathers the writer's small pieces into chunks for the sink; a piece of a chunk's size or more
-// goes through on its own.
+// Gathers the writer's lines into chunks for the sink. A line that fits in a chunk is written
+// straight into it (Room, then Line); a longer one goes in pieces, and a piece of a chunk's size or
+// more goes through on its own, so that memory does not grow with the length of a text.
 class Chunks {
 public:
-    explicit Chunks(const ByteSink& sink) : m_sink(sink) { m_chunk.reserve(kSize); }
+    static constexpr std::size_t kSize = 1 << 16;
+
+    explicit Chunks(const ByteSink& sink) : m_sink(sink), m_chunk(new char[kSize]) {}
+
+    // Whether `size` more bytes fit after handing the full chunk on, as far as it must be.
+    bool Room(std::size_t size) {
+        if (m_used + size > kSize)
+            Flush();
+        return m_used + size <= kSize;
+    }
+    // Where the next bytes go, and how far a line written there reached.
+    char* Line() { return m_chunk.get() + m_used; }
+    void LineEnds(const char* end) { m_used = static_cast<std::size_t>(end - m_chunk.get()); }
 
     void Put(std::string_view piece) {
-        if (m_chunk.size() + piece.size() > kSize) {
-            Flush();
-            if (piece.size() >= kSize) {
-                m_ok = m_ok && m_sink(piece);
-                return;
-            }
+        if (!Room(piece.size())) {
+            m_ok = m_ok && m_sink(piece);
+            return;
         }
-        m_chunk.append(piece);
+        std::memcpy(Line(), piece.data(), piece.size());
+        m_used += piece.size();
     }
 
     // False once the sink has refused a piece.
     bool Flush() {
-        if (m_ok && !m_chunk.empty())
-            m_ok = m_sink(m_chunk);
-        m_chunk.clear();
+        if (m_ok && m_used > 0)
+            m_ok = m_sink({m_chunk.get(), m_used});
+        m_used = 0;
         return m_ok;
     }
     bool Ok() const { return m_ok; }
 
 private:
-    static constexpr std::size_t kSize = 1 << 16;
     const ByteSink& m_sink;
-    std::string m_chunk;
+    std::unique_ptr<char[]> m_chunk;
+    std::size_t m_used = 0;
     bool m_ok = true;
 };
 
@@ -243,16 +419,10 @@ CQuestionList ReadQuestionText(FileBytes bytes) {
     const std::span<char> kept = questions.KeepBytes(std::move(bytes));
     const std::string_view text = ReadableText({kept.data(), kept.size()});
     TextLayout layout(kept.data());
-    // The layout rewrites each record's bytes only once the walk has passed them.
-    std::size_t plus = text.find(kPlus); // the next one, sought once rather than in every record
-    RecordWalk records(text);
-    for (Record found; records.Next(found);) {
-        const std::size_t end = found.offset + found.bytes.size();
-        const bool hasPlus = plus < end;
-        if (hasPlus)
-            plus = text.find(kPlus, end);
-        layout.Add(kept.data() + found.offset, found.bytes.size(), hasPlus, questions);
-    }
+    // The layout rewrites each record's bytes only once the scan has passed them.
+    RecordScan records(text);
+    for (ScannedRecord found; records.Next(found);)
+        layout.Add(kept.data(), found, questions);
     return questions;
 }
 
@@ -288,12 +458,22 @@ namespace {
 // out as CR + LF: the plus sign carries the record on over the line feed, so the rest of the
 // question stays in its fields.
 template <class Put> void PutLine(const CQuestion& q, Put&& put) {
-    const auto putText = [&put](std::string_view text) {
+    // Most questions hold no line break at all: one look through all their texts shows it.
+    const std::string_view texts = q.GetTexts();
+    const bool lineBreaks = std::memchr(texts.data(), kLineFeed, texts.size()) != nullptr;
+    const auto putText = [&put, lineBreaks](std::string_view text) {
+        if (!lineBreaks) {
+            put(text);
+            return;
+        }
         std::size_t from = 0;
-        for (std::size_t lf; (lf = text.find(kLineFeed, from)) != std::string_view::npos;
-             from = lf + 1) {
-            put(text.substr(from, lf - from));
-            put(lf > 0 && text[lf - 1] == kCarriageReturn ? "+\n" : "\r+\n");
+        for (const char* lf; (lf = static_cast<const char*>(
+                                  std::memchr(text.data() + from, kLineFeed, text.size() - from)));
+             from = static_cast<std::size_t>(lf - text.data()) + 1) {
+            const std::size_t at = static_cast<std::size_t>(lf - text.data());
+            put(text.substr(from, at - from));
+            put(at > 0 && text[at - 1] == kCarriageReturn ? std::string_view("+\n")
+                                                          : std::string_view("\r+\n"));
         }
         put(text.substr(from));
     };
@@ -310,6 +490,23 @@ template <class Put> void PutLine(const CQuestion& q, Put&& put) {
     put(",\"");
     putText(q.GetComment());
     put("\"\r\n");
+}
+
+// The most bytes that PutLine can make of `q`: each byte of its texts at most three (a line feed
+// becomes CR + LF), and the quotes, commas, index and line end.
+std::size_t LineBound(const CQuestion& q) {
+    constexpr std::size_t kAround = 2 * 6 + 6 + 11 + 2;
+    return 3 * q.GetTexts().size() + kAround;
+}
+
+// Puts the line of `q` into memory from `out` on, which has room for LineBound(q) bytes; gives
+// its end.
+char* WriteLine(const CQuestion& q, char* out) {
+    PutLine(q, [&out](std::string_view piece) {
+        std::memcpy(out, piece.data(), piece.size());
+        out += piece.size();
+    });
+    return out;
 }
 
 // Equal, but for the line breaks in `held` (CR LF, or a lone LF), which read back as the lone CR
@@ -332,13 +529,12 @@ bool ReadsBackAs(std::string_view held, std::string_view read) {
 // The first field of `q` that `line`, its line as written, reads back different (0 the text, 1 to
 // 4 the choices, 5 the index, 6 the comment); -1 when none does. `line` is read in place.
 int FirstDifference(const CQuestion& q, std::string& line) {
-    RecordWalk records(line);
-    Record record;
+    RecordScan records(line);
+    ScannedRecord record;
     if (!records.Next(record)) // a zero byte at its very start
         return 0;
     char* const bytes = line.data();
-    const LaidOut read = LayOut(bytes + record.offset, record.bytes.size(),
-                                record.bytes.find(kPlus) != std::string_view::npos, bytes);
+    const LaidOut read = LayOut(bytes, record, bytes);
     const std::string_view held[6] = {q.GetText(),    q.GetChoice(0), q.GetChoice(1),
                                       q.GetChoice(2), q.GetChoice(3), q.GetComment()};
     std::size_t at = 0;
@@ -358,12 +554,50 @@ int FirstDifference(const CQuestion& q, std::string& line) {
     return records.Next(record) ? 6 : -1;
 }
 
+// Whether the texts of questions n to n + count - 1, which lie one after the other, hold a
+// quotation mark, a plus sign or a zero byte. Only those bytes can make a question's line read
+// back different: without them each text is one quoted field, and its line one record.
+bool MayReadBackDifferent(const CQuestionList& questions, std::size_t n, std::size_t count) {
+    const char* const begin = questions[n]->GetTexts().data();
+    const std::string_view last = questions[n + count - 1]->GetTexts();
+    const std::string_view texts(begin,
+                                 static_cast<std::size_t>(last.data() + last.size() - begin));
+    if (texts.empty())
+        return false;
+    if (std::memchr(texts.data(), '\0', texts.size()) != nullptr)
+        return true;
+    for (std::size_t base = 0; base < texts.size(); base += kBlockSize) {
+        const ByteMasks block =
+            ClassifyBytes(texts.data() + base, std::min(kBlockSize, texts.size() - base));
+        if ((block.quote | block.plus) != 0)
+            return true;
+    }
+    return false;
+}
+
+// How many questions from n on, at most 256, have their texts one right after the other's.
+std::size_t RunOfTexts(const CQuestionList& questions, std::size_t n) {
+    constexpr std::size_t kMost = 256;
+    std::size_t count = 1;
+    for (std::string_view texts = questions[n]->GetTexts();
+         count < kMost && n + count < questions.GetCount(); ++count) {
+        const std::string_view next = questions[n + count]->GetTexts();
+        if (next.data() != texts.data() + texts.size())
+            break;
+        texts = next;
+    }
+    return count;
+}
+
 } // namespace
 
 bool WriteQuestionText(const CQuestionList& questions, const ByteSink& sink) {
     Chunks out(sink);
     for (const CQuestion* q : questions) {
-        PutLine(*q, [&out](std::string_view piece) { out.Put(piece); });
+        if (out.Room(LineBound(*q)))
+            out.LineEnds(WriteLine(*q, out.Line()));
+        else
+            PutLine(*q, [&out](std::string_view piece) { out.Put(piece); });
         if (!out.Ok())
             return false;
     }
@@ -384,9 +618,18 @@ ReadBackCheck CheckReadBack(const CQuestionList& questions, std::size_t limit) {
     check.oneMore = questions.IsEmpty();
     std::string line;
     for (std::size_t n = 0; n < questions.GetCount(); ++n) {
+        // Questions whose texts lie one after the other, as those of a file do, are looked
+        // through together, a few at a time: mostly none of them needs its line read back.
+        const std::size_t run = RunOfTexts(questions, n);
+        if (!MayReadBackDifferent(questions, n, run)) {
+            n += run - 1;
+            continue;
+        }
         const CQuestion& q = *questions[n];
-        line.clear();
-        PutLine(q, [&line](std::string_view piece) { line += piece; });
+        if (!MayReadBackDifferent(questions, n, 1))
+            continue;
+        line.resize(LineBound(q));
+        line.resize(static_cast<std::size_t>(WriteLine(q, line.data()) - line.data()));
         const int differs = FirstDifference(q, line);
         if (differs < 0)
             continue;

@@ -35,6 +35,7 @@ CQuestionList& CQuestionList::operator=(CQuestionList&& other) noexcept {
     if (this != &other) {
         ClearQuestions();
         m_items = std::exchange(other.m_items, {});
+        m_added = std::exchange(other.m_added, {});
         m_kept = std::exchange(other.m_kept, {});
         m_blocks = std::exchange(other.m_blocks, {});
         m_lastBlockUsed = other.m_lastBlockUsed;
@@ -44,8 +45,10 @@ CQuestionList& CQuestionList::operator=(CQuestionList&& other) noexcept {
 }
 
 void CQuestionList::Add(std::unique_ptr<CQuestion> question) {
+    if (m_added.size() == m_added.capacity()) // so that the second push cannot fail
+        m_added.reserve(2 * m_added.size() + 1);
     m_items.push_back(question.get());
-    question.release();
+    m_added.push_back(question.release());
     m_bUnsaved = true;
 }
 
@@ -73,17 +76,14 @@ void CQuestionList::ClearQuestions() {
     m_bUnsaved = false;
     if (m_items.capacity() == 0 && m_kept.capacity() == 0 && m_blocks.capacity() == 0)
         return; // never had storage
-    for (const CQuestion* question : m_items) {
-        if (question == nullptr)
-            continue;
-        if (question->m_bInList)
-            question->~CQuestion();
-        else
-            delete question;
-    }
+    // Going through the list's own questions would touch all of their memory once more, only
+    // to give it back.
+    for (const CQuestion* question : m_added)
+        delete question;
     const std::size_t count = m_items.size();
     // Swapping with an empty vector is the one way that surely gives the storage back.
     decltype(m_items)().swap(m_items);
+    std::vector<const CQuestion*>().swap(m_added);
     for (const Block& block : m_blocks)
         FreeBlock(block.memory, block.size);
     std::vector<Block>().swap(m_blocks);

@@ -60,6 +60,9 @@ private:
     };
 
     std::vector<const CQuestion*, BlockAllocator<const CQuestion*>> m_items; // owned
+    // Those of m_items that Add took, in list order: the only ones to delete one by one. The
+    // list's own questions hold nothing to release; their blocks go as a whole.
+    std::vector<const CQuestion*> m_added;
     std::vector<FileBytes> m_kept;
     std::vector<Block> m_blocks; // the questions that the list made
     std::size_t m_lastBlockUsed = 0;

@@ -1,4 +1,5 @@
 #include "QuestionFile.h"
+#include "ByteClasses.h"
 #include "QuestionFields.h"
 
 #include <gtest/gtest.h>
@@ -337,6 +338,25 @@ TEST(CheckReadBackTest, AgreesWithReadingTheWholeFile) {
     }
 }
 
+// A file's questions, whose texts lie one after the other, give what the same questions made one
+// by one give, wherever among them those that come back different stand.
+TEST(CheckReadBackTest, ReadQuestionsGiveWhatTheSameQuestionsMadeOneByOneGive) {
+    const std::string odd = "\"x\"\"y\",\"a\",\"b\",\"c\",\"d\",1,\"k\"\r\n"; // a quote stays in
+    for (const std::size_t at : {0, 1, 255, 256, 257, 599}) {
+        std::string file;
+        for (std::size_t n = 0; n < 600; ++n)
+            file += (n == at || n == 2 * at + 3 ? odd : kLine + "\r\n");
+        const CQuestionList read = ReadQuestionText(file);
+        CQuestionList madeOneByOne;
+        AddAll(madeOneByOne, FieldsOf(read));
+        const ReadBackCheck fromFile = CheckReadBack(read, 5);
+        const ReadBackCheck expected = CheckReadBack(madeOneByOne, 5);
+        EXPECT_EQ(fromFile.first, expected.first) << at;
+        EXPECT_EQ(fromFile.count, expected.count) << at;
+        EXPECT_GE(expected.count, 1u) << at;
+    }
+}
+
 // Inputs of the bytes that matter to the format, in short runs and structural pieces.
 std::string RandomInput(std::mt19937& random) {
     static const std::string pieces[] = {
@@ -357,6 +377,60 @@ TEST(QuestionFileDifferentialTest, OnePassReaderMatchesRecordByRecordLoop) {
         ASSERT_EQ(FieldsOf(ReadQuestionText(input)), FieldsOf(ReadQuestionTextByRecords(input)))
             << ::testing::PrintToString(input);
     }
+}
+
+// Runs `check` once with every byte classifier this processor has, the portable one included.
+template <typename Check> void WithEveryClassifier(Check&& check) {
+    const ByteClassifier before = ActiveByteClassifier();
+    for (const ByteClassifier classifier :
+         {ByteClassifier::Portable, ByteClassifier::Sse2, ByteClassifier::Avx2})
+        if (UseByteClassifier(classifier)) {
+            SCOPED_TRACE(static_cast<int>(classifier));
+            check();
+        }
+    UseByteClassifier(before);
+}
+
+TEST(QuestionFileDifferentialTest, EveryClassifierMatchesTheRecordByRecordLoop) {
+    WithEveryClassifier([] {
+        std::mt19937 random(11);
+        for (int round = 0; round < 5000; ++round) {
+            const std::string input = RandomInput(random);
+            ASSERT_EQ(FieldsOf(ReadQuestionText(input)), FieldsOf(ReadQuestionTextByRecords(input)))
+                << ::testing::PrintToString(input);
+        }
+    });
+}
+
+// The bytes the rules look at, and double-byte characters whose lead byte stands before a comma,
+// a quote or a plus sign, at every offset around the boundaries of 16, 32 and 64-byte blocks, in
+// the first record and in the next, of records shorter and longer than a block.
+TEST(QuestionFileDifferentialTest, AroundEveryBlockBoundary) {
+    const std::string lines[] = {
+        kLine + "\r\n" + kLine + "\r\n",
+        "\"" + std::string(40, 'a') + "\",\"" + std::string(20, 'b') + "\",\"c\",\"d\",\"e\",1,\"" +
+            std::string(70, 'k') + "\"\r\n",
+        std::string(150, ','),
+        std::string(130, '"') + "," + std::string(9, '"'),
+    };
+    const std::string pieces[] = {"\"",     ",",     "\r",       "\n",  "+",    "+\n",   "\x82,",
+                                  "\x82\"", "\x82+", "\x88\x9f", "\",", "\n,",  "\"\"",  "\r\n",
+                                  "+\r\n",  "\",\"", "+,",       "+\"", "+\n,", "+\r\n,"};
+    WithEveryClassifier([&] {
+        for (const std::string& line : lines)
+            for (const std::size_t boundary : {16, 32, 48, 64, 128})
+                for (std::size_t at = boundary - 3; at <= boundary + 2; ++at)
+                    for (const std::string& piece : pieces) {
+                        std::string once = line;
+                        once.insert(std::min(at, once.size()), piece);
+                        std::string twice = once + once; // the second at the same place
+                        twice.insert(std::min(once.size() + at, twice.size()), piece);
+                        for (const std::string& input : {once, twice})
+                            ASSERT_EQ(FieldsOf(ReadQuestionText(input)),
+                                      FieldsOf(ReadQuestionTextByRecords(input)))
+                                << ::testing::PrintToString(input);
+                    }
+    });
 }
 
 } // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The bytes that the record and field rules look at, found 64 at a time: bit i of a mask stands
+// for byte i of the block.
+struct ByteMasks {
+    std::uint64_t quote = 0;    // '"'
+    std::uint64_t comma = 0;    // ','
+    std::uint64_t lineFeed = 0; // '\n'
+    std::uint64_t plus = 0;     // '+'
+};
+
+inline constexpr std::size_t kBlockSize = 64;
+
+namespace byte_classes {
+// Each classifier takes a whole block. The one in use: the widest, chosen before main.
+using Classify = ByteMasks (*)(const char* block);
+extern Classify g_classify;
+ByteMasks ClassifyTail(const char* bytes, std::size_t size);
+} // namespace byte_classes
+
+// The classes of bytes[0] to bytes[size - 1]; only those are read, and for a size under a block the
+// masks' bits from `size` on are 0.
+inline ByteMasks ClassifyBytes(const char* bytes, std::size_t size) {
+    return size >= kBlockSize ? byte_classes::g_classify(bytes)
+                              : byte_classes::ClassifyTail(bytes, size);
+}
+
+// The instructions that classify: by default the widest this processor has. Tests ask for each.
+enum class ByteClassifier { Portable, Sse2, Avx2 };
+// False, and nothing changed, when the processor (or the build) lacks it.
+bool UseByteClassifier(ByteClassifier classifier);
+ByteClassifier ActiveByteClassifier();
