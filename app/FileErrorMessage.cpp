@@ -46,5 +46,7 @@ QString FileErrorMessage(const QString& headline, const FileError& error) {
         headline + u'\n' + QFile::decodeName(error.path.c_str()) + u'\n' + ReasonText(error.reason);
     if (error.step == FileError::Step::Restore)
         message += LoadString(IDS_RESTORE_FAILED);
+    if (error.step == FileError::Step::Close)
+        message += LoadString(IDS_CLOSE_FAILED);
     return message;
 }

@@ -53,6 +53,7 @@ inline constexpr int IDS_REASON_TOO_BIG = 339;
 inline constexpr int IDS_REASON_IO = 340;
 inline constexpr int IDS_REASON_OTHER = 341; // with the system's own text
 inline constexpr int IDS_RESTORE_FAILED = 342;
+inline constexpr int IDS_CLOSE_FAILED = 343;
 // The panes.
 inline constexpr int IDS_POSITION = 350; // the number field's description: number / total
 inline constexpr int IDS_WRONG_ANSWER = 351;

@@ -59,6 +59,9 @@ constexpr StringEntry kStrings[] = {
     {IDS_REASON_OTHER, "エラーが発生しました (%1)。"},
     {IDS_RESTORE_FAILED,
      "\n元の内容も書き戻せませんでした。ファイルには途中までしか書かれていないおそれがあります。"},
+    {IDS_CLOSE_FAILED,
+     "\n新しい内容は最後まで書き込まれ、ディスクに書き出されましたが、そのあとファ"
+     "イルを閉じられませんでした。"},
     {IDS_POSITION, "%1 / %2"},
     {IDS_WRONG_ANSWER, "不正解"},
     {IDS_NOT_ADDED, "問題は追加していません。"},
