@@ -430,8 +430,7 @@ public:
             m_problems = m_problems || !m_cellProblems.empty();
         }
         if (!m_problems)
-            m_questions.Add(std::make_unique<CQuestion>(texts[0], texts[1], texts[2], texts[3],
-                                                        texts[4], index, texts[6]));
+            m_questions.Add(texts[0], texts[1], texts[2], texts[3], texts[4], index, texts[6]);
     }
 
     // After the last row.

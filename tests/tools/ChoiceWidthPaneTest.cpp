@@ -63,8 +63,7 @@ TEST(ChoiceWidthPaneTest, RuleAgreesWithWhatThePaneShows) {
         std::string choices[4];
         for (std::string& c : choices)
             c = RandomChoice(rng);
-        questions.Add(std::make_unique<CQuestion>("Q", choices[0], choices[1], choices[2],
-                                                  choices[3], 0, ""));
+        questions.Add("Q", choices[0], choices[1], choices[2], choices[3], 0, "");
         pane.ShowQuestion(static_cast<unsigned>(questions.GetCount() - 1));
         for (int i = 0; i < 4; ++i) {
             SCOPED_TRACE(choices[i]);
