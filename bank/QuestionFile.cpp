@@ -1,6 +1,7 @@
 #include "QuestionFile.h"
 
 #include "ByteClasses.h"
+#include "FileFormat.h"
 #include "Records.h"
 #include "Split.h"
 
@@ -17,12 +18,7 @@
 
 namespace {
 
-constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
-constexpr char kPlus = '+';
-constexpr char kComma = ',';
-constexpr char kQuote = '"';
-constexpr std::size_t kFieldCount = 7;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';

@@ -1,6 +1,7 @@
 #include "Checks.h"
 
 #include "ChoiceWidth.h"
+#include "FileFormat.h"
 #include "Utf8Output.h"
 #include "Utf8Sniff.h"
 
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr std::size_t kFieldCount = 7;
 constexpr std::string_view kChoiceNames[] = {"(A)", "(B)", "(C)", "(D)"};
 
 // memchr finds the next line feed many times faster than a loop compares bytes.

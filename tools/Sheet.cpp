@@ -3,6 +3,7 @@
 #include "Checks.h"
 #include "Cp932.h"
 #include "Csv.h"
+#include "FileFormat.h"
 #include "QuestionFile.h"
 #include "Records.h"
 #include "Utf8.h"
@@ -18,8 +19,7 @@
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t kColumnCount = 7;
+constexpr std::size_t kColumnCount = kFieldCount; // a column for each field of a record
 constexpr std::array<std::string_view, kColumnCount> kColumns = {
     "question", "A", "B", "C", "D", "answer", "comment"};
 constexpr std::size_t kAnswerColumn = 5;
@@ -97,7 +97,7 @@ bool ToCell(std::string_view text, std::string& cell, unsigned char& badByte) {
 // The sheet as CSV: the header row as it stands, the texts quoted where they need it and guarded
 // against formulas.
 std::string CsvOf(const std::vector<SheetRow>& rows) {
-    std::string out(kByteOrderMark);
+    std::string out(kUtf8ByteOrderMark);
     std::string cell;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         for (std::size_t c = 0; c < kColumnCount; ++c) {
@@ -563,9 +563,9 @@ SheetResult ImportSheet(std::string_view sheet, std::string_view name,
                         const ImportOptions& options) {
     if (LooksLikeZip(sheet) || IsWorkbookName(name))
         return ImportWorkbook(sheet, name, options);
-    const bool marked = sheet.starts_with(kByteOrderMark);
+    const bool marked = sheet.starts_with(kUtf8ByteOrderMark);
     if (marked)
-        sheet.remove_prefix(kByteOrderMark.size());
+        sheet.remove_prefix(kUtf8ByteOrderMark.size());
     const CellReader reader(marked || LooksLikeUtf8(sheet), options.replaceQuotes, true);
 
     SheetResult result;
