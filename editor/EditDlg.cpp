@@ -5,8 +5,6 @@
 #include "ModalServices.h"
 #include "Text.h"
 
-#include <memory>
-
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -3,7 +3,6 @@
 #include "QuestionFile.h"
 #include "Records.h"
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>

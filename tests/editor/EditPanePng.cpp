@@ -8,7 +8,6 @@
 #include <QRadioButton>
 #include <QWidget>
 
-#include <memory>
 #include <optional>
 
 int main(int argc, char** argv) {

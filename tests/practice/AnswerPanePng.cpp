@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QWidget>
 
-#include <memory>
 #include <optional>
 
 int main(int argc, char** argv) {
