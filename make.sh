@@ -7,6 +7,7 @@
 #   ./make.sh format     check that every C++ file is as clang-format lays it out, and every CMake
 #                        file as cmake-format does (.cmake-format.yaml)
 #   ./make.sh package    build the Debian package morva_VERSION_amd64.deb in build/package and check it
+#   ./make.sh fuzz [SECONDS]  build the fuzz targets with clang 16 and run each for SECONDS (60)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,9 +15,10 @@ cd "$(dirname "$0")"
 # server of its own. libcsv-dev reads and writes the spreadsheet CSV of morva-sheet;
 # libxlsxwriter-dev, libzip-dev and libexpat1-dev its workbooks.
 # qt6-translations-l10n gives Qt's own texts (the file dialog's) in Japanese.
+# acl and attr (setfacl, setfattr) give the test files an ACL and attributes for Save to keep.
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-translations-l10n fonts-noto-cjk xvfb xauth xdotool libcsv-dev
-    libxlsxwriter-dev libzip-dev libexpat1-dev)
+    libxlsxwriter-dev libzip-dev libexpat1-dev acl attr)
 
 install_missing() {
     local missing=()
@@ -31,11 +33,15 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
 }
 
-build() { # build DIR CMAKE-ARGS...
-    local dir=$1
+build() { # build DIR CMAKE-ARGS... [--target TARGETS...]
+    local dir=$1 args=()
     shift
-    cmake -S . -B "$dir" -G Ninja -DMORVA_WERROR=ON "$@"
-    cmake --build "$dir"
+    while [ $# -gt 0 ] && [ "$1" != --target ]; do
+        args+=("$1")
+        shift
+    done
+    cmake -S . -B "$dir" -G Ninja -DMORVA_WERROR=ON "${args[@]}"
+    cmake --build "$dir" "$@"
 }
 
 jobs=$(nproc)
@@ -89,8 +95,39 @@ bench)
     build/bench/tests/bench/show-memory-bench # peak memory of showing long texts, fresh processes
     build/bench/tests/bench/floor-bench # each figure beside its floor, in turns: takes no filter
     ;;
+fuzz)
+    # Debian 12's default clang (14) cannot compile the tools; clang 16 and its runtime can.
+    install_missing "${packages[@]}" clang-16 libclang-rt-16-dev
+    seconds=${2:-60}
+    targets=(bank sheet check markup readback workbook)
+    CXX=clang++-16 build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVA_FUZZ=ON \
+        -DMORVA_BENCH=OFF --target "${targets[@]/%/_fuzz}"
+    # All side by side, each with a corpus of its own that grows from its seeds (libFuzzer writes
+    # what it finds into the first folder, so the seeds stay as they are). A failure leaves the
+    # input as build/fuzz/crash-NAME-*.
+    pids=()
+    for t in "${targets[@]}"; do
+        mkdir -p "build/fuzz/corpus/$t"
+        build/fuzz/tests/fuzz/${t}_fuzz -max_total_time="$seconds" -print_final_stats=1 \
+            -artifact_prefix="build/fuzz/crash-$t-" "build/fuzz/corpus/$t" "tests/fuzz/seeds/$t" \
+            >"build/fuzz/$t.log" 2>&1 &
+        pids+=($!)
+    done
+    failed=0
+    for i in "${!targets[@]}"; do
+        t=${targets[$i]}
+        if wait "${pids[$i]}"; then
+            echo "fuzz $t: $(grep -o 'stat::number_of_executed_units: [0-9]*' "build/fuzz/$t.log" | grep -o '[0-9]*$') executions, no failure"
+        else
+            echo "fuzz $t: FAILED, see build/fuzz/$t.log"
+            tail -n 30 "build/fuzz/$t.log"
+            failed=1
+        fi
+    done
+    exit $failed
+    ;;
 *)
-    echo "usage: $0 run|test|sanitize|bench|format|package" >&2
+    echo "usage: $0 run|test|sanitize|bench|format|package|fuzz" >&2
     exit 2
     ;;
 esac

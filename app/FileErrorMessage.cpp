@@ -45,5 +45,8 @@ QString FileErrorMessage(const QString& headline, const FileError& error) {
         message +=
             QStringLiteral("\n元の内容も書き戻せませんでした。ファイルには途中までしか書かれて"
                            "いないおそれがあります。");
+    if (error.step == FileError::Step::Close)
+        message += QStringLiteral("\n新しい内容は最後まで書き込まれ、ディスクに書き出されましたが、"
+                                  "そのあとファイルを閉じられませんでした。");
     return message;
 }

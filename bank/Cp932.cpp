@@ -65,8 +65,8 @@ private:
         if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1) ||
             srcLeft != 0 || sizeof out - dstLeft != 4)
             return kInvalid;
-        return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 |
-                                     static_cast<std::uint32_t>(out[3]) << 24);
+        return static_cast<char32_t>(std::uint32_t{out[0]} | std::uint32_t{out[1]} << 8 |
+                                     std::uint32_t{out[2]} << 16 | std::uint32_t{out[3]} << 24);
     }
 
     // Records the converter's preferred bytes for `cp`: where several byte pairs decode to the same

@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <new>
 #include <random>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 namespace {
@@ -217,24 +219,33 @@ int LockExclusively(int fd) {
     return result;
 }
 
-// Creates a new, empty file named prefix + random digits with the bits `mode` (less the umask's)
-// and locks it. Where locks do not work the save goes on unlocked, and no leftover is ever
-// removed there.
-int CreateTemporaryFile(const std::string& prefix, mode_t mode, std::string& name) {
+// Creates a new, empty file named prefix + random digits with the bits `mode` (less the umask's),
+// opened for reading and writing, and locks it; `st` gets its status. Where locks do not work the
+// save goes on unlocked, and no leftover is ever removed there. A file whose status cannot be had
+// is removed again: without it the save could not give the file its owner.
+int CreateTemporaryFile(const std::string& prefix, mode_t mode, std::string& name,
+                        struct stat& st) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
         char digits[kRandomDigits + 1];
         std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(random()));
         name = prefix + digits;
-        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
             return -1;
+        (void)LockExclusively(fd);
+        if (fstat(fd, &st) != 0) {
+            const int reason = errno;
+            unlink(name.c_str());
+            close(fd);
+            errno = reason;
+            return -1;
+        }
         // Another save may have taken the file for a leftover in the moment before the lock and
         // removed it: then take another.
-        struct stat st;
-        if (LockExclusively(fd) != 0 || fstat(fd, &st) != 0 || st.st_nlink > 0)
+        if (st.st_nlink > 0)
             return fd;
         close(fd);
     }
@@ -242,69 +253,132 @@ int CreateTemporaryFile(const std::string& prefix, mode_t mode, std::string& nam
     return -1;
 }
 
+// The extended attribute that holds a file's POSIX ACL. Its owner, group and other entries are the
+// mode's bits, and its mask bounds the named entries.
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+// Gives `fd` the extended attributes of the file at `from` (not followed): its POSIX ACL, and the
+// `user.` and `security.` attributes that readers of the file may rely on. An ACL the folder's
+// default gave the new file goes when the old file had none. Attributes that the system keeps
+// from a user (a security module's label, the `trusted.` ones) are its to set: a refusal there is
+// no failure. After the mode, which would otherwise set the ACL's mask. Returns 0 or the error
+// number.
+int CopyAttributes(const std::string& from, int fd) {
+    std::string names;
+    for (;;) {
+        const ssize_t size = llistxattr(from.c_str(), nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? 0 : errno; // a file system without attributes
+        names.resize(static_cast<std::size_t>(size));
+        const ssize_t got = llistxattr(from.c_str(), names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) // ERANGE: the list grew meanwhile
+            return errno;
+    }
+    bool hasAcl = false;
+    std::string value;
+    for (std::size_t at = 0; at < names.size();) {
+        const std::string name = names.c_str() + at;
+        at += name.size() + 1;
+        hasAcl = hasAcl || name == kAccessAcl;
+        ssize_t size = 0;
+        do {
+            size = lgetxattr(from.c_str(), name.c_str(), nullptr, 0);
+            if (size < 0)
+                break;
+            value.resize(static_cast<std::size_t>(size));
+            size = lgetxattr(from.c_str(), name.c_str(), value.data(), value.size());
+        } while (size < 0 && errno == ERANGE);
+        const bool kept = std::string_view(name).starts_with("security.") ||
+                          std::string_view(name).starts_with("trusted.");
+        if (size < 0 && errno == ENODATA) // removed meanwhile
+            continue;
+        if (size >= 0 &&
+            fsetxattr(fd, name.c_str(), value.data(), static_cast<std::size_t>(size), 0) == 0)
+            continue;
+        if (!(kept && (errno == EPERM || errno == EACCES || errno == ENOTSUP)))
+            return errno;
+    }
+    if (!hasAcl && fremovexattr(fd, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP)
+        return errno;
+    return 0;
+}
+
 // Writes the content piece by piece as it is made, and stops taking pieces at the first failed
-// write. Returns 0 or the error number; `written` gets the bytes written.
-int WriteContent(int fd, const FileContent& content, std::size_t& written) {
+// write. Returns 0 or the error number.
+int WriteContent(int fd, const FileContent& content) {
     int reason = 0;
-    written = 0;
-    content([fd, &reason, &written](std::string_view piece) {
+    content([fd, &reason](std::string_view piece) {
         if (reason == 0)
             reason = WriteAll(fd, piece);
-        written += reason == 0 ? piece.size() : 0;
         return reason == 0;
     });
     return reason;
 }
 
-// Puts the content at the start of the file, cuts the file there and flushes it to disk. Returns
-// 0 or the error number.
-int Overwrite(int fd, const FileContent& content) {
+// Puts `bytes` at the start of the file in as few writes as the system takes, cuts the file there
+// and flushes it to disk. Returns 0 or the error number.
+int Overwrite(int fd, std::string_view bytes) {
     if (lseek(fd, 0, SEEK_SET) != 0)
         return errno;
-    std::size_t written = 0;
-    if (const int reason = WriteContent(fd, content, written); reason != 0)
+    if (const int reason = WriteAll(fd, bytes); reason != 0)
         return reason;
-    if (ftruncate(fd, static_cast<off_t>(written)) != 0 || fsync(fd) != 0)
+    if (ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || fsync(fd) != 0)
         return errno;
     return 0;
 }
 
-// The fallback for a file that may be written in a folder that may not: the safe replacement
-// needs a new file in the folder, so the file is rewritten where it is. Its old bytes are read
-// first and put back on any failure.
+// The fallback for a file that may be written where it may not be replaced (a folder the user may
+// not write, or another user's file in a sticky folder): the file is rewritten where it is. The new
+// content is made whole first, so that nothing waits between the writes; the file is locked from
+// before its old bytes are read until it is closed, so that two saves take turns; and the old
+// bytes are put back on any failure. A kill or a crash in the middle can still leave part of
+// either: only the replacement is safe from that.
 bool RewriteInPlace(const std::string& target, const FileContent& content, const std::string& path,
                     FileError& error) {
+    std::string bytes;
+    content([&bytes](std::string_view piece) {
+        bytes += piece;
+        return true;
+    });
     struct stat st;
     Descriptor fd(OpenRegularFile(target, O_RDWR, st, error));
     if (fd.Get() < 0) {
         error.path = path;
         return false;
     }
+    if (LockExclusively(fd.Get()) != 0)
+        return Fail(error, FileError::Step::Write, path, errno);
     std::string old;
     if (const int reason = ReadAll(fd.Get(), st.st_size, old); reason != 0)
         return Fail(error, FileError::Step::Read, path, reason);
-    int reason = 0;
-    try {
-        reason = Overwrite(fd.Get(), content);
-    } catch (...) { // making the content failed part way: the old bytes go back
-        Overwrite(fd.Get(), Whole(old));
-        throw;
-    }
-    if (reason != 0) {
-        if (const int restored = Overwrite(fd.Get(), Whole(old)); restored != 0)
+    if (const int reason = Overwrite(fd.Get(), bytes); reason != 0) {
+        if (const int restored = Overwrite(fd.Get(), old); restored != 0)
             return Fail(error, FileError::Step::Restore, path, restored);
+        return Fail(error, FileError::Step::Write, path, reason);
     }
-    if (const int closed = fd.Close(); reason == 0)
-        reason = closed;
-    return reason == 0 || Fail(error, FileError::Step::Write, path, reason);
+    const int closed = fd.Close();
+    return closed == 0 || Fail(error, FileError::Step::Close, path, closed);
+}
+
+// Whether the folder's sticky bit lets only a file's owner replace it.
+bool IsSticky(const std::string& folder) {
+    struct stat st;
+    return stat(folder.c_str(), &st) == 0 && (st.st_mode & S_ISVTX) != 0;
 }
 
 } // namespace
 
 std::string DescribeInEnglish(const FileError& error) {
-    static constexpr const char* kWhat[] = {"cannot open", "cannot read", "cannot write",
+    static constexpr const char* kWhat[] = {"cannot open",
+                                            "cannot read",
+                                            "cannot write",
                                             "cannot replace",
-                                            "cannot write, nor put back the old content of"};
+                                            "cannot write, nor put back the old content of",
+                                            "wrote the new content to disk, but cannot close"};
     // The generic category gives the C library's strerror text, and is safe across threads.
     const std::string why = error.reason == FileError::kNotRegularFile
                                 ? "not a regular file"
@@ -360,9 +434,10 @@ bool WriteWholeFileAtomically(const std::string& path, const FileContent& conten
     const std::string prefix = TemporaryPrefix(target.substr(nameStart));
     RemoveLeftovers(folder, prefix);
     std::string temporary;
+    struct stat created;
     // Never more bits than the old file has, from the start: the content is its content.
     Descriptor fd(CreateTemporaryFile(target.substr(0, nameStart) + prefix,
-                                      exists ? old.st_mode & 0777 : 0666, temporary));
+                                      exists ? old.st_mode & 0777 : 0666, temporary, created));
     if (fd.Get() < 0 && exists && (errno == EACCES || errno == EPERM))
         return RewriteInPlace(target, content, path, error);
     if (fd.Get() < 0)
@@ -371,10 +446,8 @@ bool WriteWholeFileAtomically(const std::string& path, const FileContent& conten
     // Root replacing another user's file: the file stays theirs. Another user cannot give a
     // file away, so for them the new file is their own, as any new file would be; but it keeps
     // the old group where they belong to it, so that a file shared in a group stays shared.
-    struct stat created;
     int reason = 0;
-    if (exists && fstat(fd.Get(), &created) == 0 &&
-        (created.st_uid != old.st_uid || created.st_gid != old.st_gid) &&
+    if (exists && (created.st_uid != old.st_uid || created.st_gid != old.st_gid) &&
         fchown(fd.Get(), old.st_uid, old.st_gid) != 0) {
         if (geteuid() == 0)
             reason = errno;
@@ -383,8 +456,7 @@ bool WriteWholeFileAtomically(const std::string& path, const FileContent& conten
     }
     if (reason == 0) {
         try {
-            std::size_t written = 0;
-            reason = WriteContent(fd.Get(), content, written);
+            reason = WriteContent(fd.Get(), content);
         } catch (...) { // making the content failed: leave nothing behind
             unlink(temporary.c_str());
             throw;
@@ -393,6 +465,8 @@ bool WriteWholeFileAtomically(const std::string& path, const FileContent& conten
     // After the owner, since a change of owner clears the set-id bits.
     if (reason == 0 && exists && fchmod(fd.Get(), old.st_mode & 07777) != 0)
         reason = errno;
+    if (reason == 0 && exists)
+        reason = CopyAttributes(target, fd.Get());
     if (reason == 0 && fsync(fd.Get()) != 0)
         reason = errno;
     // Still open, and so locked, while it is renamed: no other save takes it for a leftover.
@@ -401,6 +475,16 @@ bool WriteWholeFileAtomically(const std::string& path, const FileContent& conten
     if (reason == 0 && rename(temporary.c_str(), target.c_str()) != 0) {
         reason = errno;
         step = FileError::Step::Replace;
+    }
+    // A sticky folder keeps another user's file from being replaced: it is rewritten in place,
+    // with the content the temporary file holds.
+    if (step == FileError::Step::Replace && reason == EPERM && exists && IsSticky(folder)) {
+        std::string bytes;
+        reason = lseek(fd.Get(), 0, SEEK_SET) != 0 ? errno : ReadAll(fd.Get(), 0, bytes);
+        unlink(temporary.c_str());
+        if (reason != 0)
+            return Fail(error, FileError::Step::Write, path, reason);
+        return RewriteInPlace(target, Whole(bytes), path, error);
     }
     if (reason != 0) {
         unlink(temporary.c_str());

@@ -11,8 +11,9 @@
 // What failed in a file operation, as data, so that each program words it in its own language.
 struct FileError {
     // Restore: a rewrite in place failed and so did putting the old bytes back, so the file may
-    // hold only part of either.
-    enum class Step { Open, Read, Write, Replace, Restore };
+    // hold only part of either. Close: a rewrite in place wrote and flushed the new content
+    // whole, and then closing the file failed.
+    enum class Step { Open, Read, Write, Replace, Restore, Close };
     // Beside the system's error numbers: the path names a device, a pipe or a socket.
     static constexpr int kNotRegularFile = -1;
 
@@ -50,12 +51,14 @@ inline FileContent Whole(std::string_view bytes) {
 // Replaces the file at `path` (through symbolic links, the file they lead to) only once the new
 // content is complete: a temporary file beside it is written in full, flushed to disk and renamed
 // over it. The temporary file never has more permission bits than the old file (or than the
-// umask gives a new one); it gets the old file's bits, and as root its owner and group, before
-// the rename. Temporary files of earlier saves to the same target that died are removed; one a
-// live save is writing is locked and kept. A target the user may not write is refused. Only when
-// the folder cannot be written but the file can, the file is rewritten in place, and any failure
-// there puts the old bytes back. On failure the old file is untouched and no temporary file is
-// left behind, also when making the content throws (the exception goes on to the caller).
+// umask gives a new one); before the rename it gets the old file's bits, its POSIX ACL and other
+// extended attributes, and as root its owner and group. Temporary files of earlier saves to the
+// same target that died are removed; one a live save is writing is locked and kept. A target the
+// user may not write is refused. Only when the file can be written but not replaced (the folder
+// cannot be written, or it is sticky and the file another user's), the file is rewritten in place:
+// locked, in one write of the whole new content, and any failure there puts the old bytes back.
+// On failure the old file is untouched and no temporary file is left behind, also when making
+// the content throws (the exception goes on to the caller).
 bool WriteWholeFileAtomically(const std::string& path, const FileContent& content,
                               FileError& error);
 

@@ -6,9 +6,13 @@
 #include "Unfinished.h"
 #include "Utf8Output.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <deque>
 #include <future>
 #include <ostream>
@@ -58,7 +62,7 @@ private:
         out += "  display "; // the displayed text starts with a space of its own
         Display(out, RenderMarkup(DisplayText(q.GetText())));
         out += '\n';
-        for (int i = 0; i < 4; ++i)
+        for (std::size_t i = 0; i < 4; ++i)
             Line(out, kChoiceLabels[i], q.GetChoice(i));
         out += "  correct  ";
         Number(out, q.m_nCorrect);
@@ -126,7 +130,7 @@ private:
         out += ",\"text\":";
         JsonString(out, q.GetText());
         out += ",\"choices\":[";
-        for (int i = 0; i < 4; ++i) {
+        for (std::size_t i = 0; i < 4; ++i) {
             out += i > 0 ? "," : "";
             JsonString(out, q.GetChoice(i));
         }
@@ -176,12 +180,38 @@ private:
     std::string m_jsonPath;
 };
 
+// Address space this process takes now; 0 where the system does not say.
+std::size_t AddressSpaceInUse() {
+    unsigned long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lu", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Threads to check parts on: one a core, 16 at the most. Each takes address space of its own, a
+// malloc arena (64 MiB with glibc on 64 bits, twice that while it is made) and a stack (8 MiB),
+// so that under a low address space limit (ulimit -v) many would leave too little for the file
+// itself. There they take at most half the room that is left; one always runs.
+std::size_t Workers() {
+    const std::size_t cores = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return cores;
+    constexpr std::size_t kPerWorker = std::size_t{72} << 20;
+    const std::size_t used = AddressSpaceInUse();
+    const std::size_t room = limit.rlim_cur > used ? (limit.rlim_cur - used) / 2 : 0;
+    return std::clamp<std::size_t>(room / kPerWorker, 1, cores);
+}
+
 // The parts of a file are checked and formatted side by side, and written in file order, so
 // that a large file takes a fraction of the time; a few parts ahead at the most, so that memory
 // stays bounded.
 template <class Write>
 void CheckInParts(const FileCheck& check, const Formatter& format, Write write) {
-    const std::size_t ahead = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    const std::size_t ahead = Workers();
     const auto work = [&check, &format](const FilePart& part) {
         return format.Part(part, check.Check(part));
     };

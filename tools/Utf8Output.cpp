@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -28,16 +29,64 @@ Utf8Char Utf8Of(char32_t cp) {
     return c;
 }
 
-// A JSON string's escape for a control character.
-std::string ControlEscape(char32_t c) {
+// A JSON string's escape for a character of the Basic Multilingual Plane.
+std::string JsonEscapeOf(char32_t c) {
     static constexpr char kHex[] = "0123456789abcdef";
-    return {'\\', 'u', '0', '0', kHex[c >> 4 & 0xF], kHex[c & 0xF]};
+    return {'\\', 'u', kHex[c >> 12 & 0xF], kHex[c >> 8 & 0xF], kHex[c >> 4 & 0xF], kHex[c & 0xF]};
+}
+
+// What a terminal is never given as it stands, and what it is shown instead. Control characters
+// can move the cursor, set the window's title or reset the terminal (U+009B is a CSI to some);
+// the bidirectional embeddings, overrides, isolates and marks, and the line and paragraph
+// separators, change how the text around them is laid out, so that a name can look like another.
+enum class Shown {
+    Picture,     // the control's picture: U+2400 and on for C0, U+2421 for DEL
+    Replacement, // U+FFFD
+    CodePoint,   // "<U+202E>"
+};
+
+struct TerminalEscape {
+    char32_t first, last;
+    Shown shown;
+};
+
+constexpr TerminalEscape kTerminalEscapes[] = {
+    {0x0000, 0x001F, Shown::Picture},     // C0
+    {0x007F, 0x007F, Shown::Picture},     // DEL
+    {0x0080, 0x009F, Shown::Replacement}, // C1
+    {0x061C, 0x061C, Shown::CodePoint},   // ARABIC LETTER MARK
+    {0x200E, 0x200F, Shown::CodePoint},   // LEFT-TO-RIGHT and RIGHT-TO-LEFT MARK
+    {0x2028, 0x2029, Shown::CodePoint},   // LINE and PARAGRAPH SEPARATOR
+    {0x202A, 0x202E, Shown::CodePoint},   // embeddings, overrides and their end
+    {0x2066, 0x2069, Shown::CodePoint},   // isolates and their end
+};
+
+// How `cp` is shown on a terminal; false when it is shown as it stands.
+bool TerminalFormOf(char32_t cp, std::string& shown) {
+    for (const TerminalEscape& escape : kTerminalEscapes) {
+        if (cp < escape.first || cp > escape.last)
+            continue;
+        shown.clear();
+        if (escape.shown == Shown::Picture) {
+            utf8::Append(shown, cp == 0x7F ? U'\u2421' : U'\u2400' + cp);
+        } else if (escape.shown == Shown::Replacement) {
+            utf8::Append(shown, kReplacement);
+        } else {
+            char digits[16];
+            std::snprintf(digits, sizeof digits, "<U+%04X>", static_cast<unsigned>(cp));
+            shown = digits;
+        }
+        return true;
+    }
+    return false;
 }
 
 // The bank's codec, asked once for every character and kept as UTF-8, so that turning a text into
 // UTF-8 costs a lookup per character; and what each ASCII character becomes under each escape.
 class Tables {
 public:
+    // Beyond ASCII, code page 932 has no character that a terminal must not be given as it
+    // stands, so that these serve both escapes.
     Tables() {
         for (unsigned b = 0x80; b < 256; ++b)
             single[b] = Decoded(std::string(1, static_cast<char>(b)));
@@ -52,9 +101,8 @@ public:
                 }
         for (char32_t c = 0; c < 0x80; ++c) {
             const auto ascii = static_cast<char>(c);
-            terminal[c] = c < 0x20    ? Encoded(U'\u2400' + c)
-                          : c == 0x7F ? Encoded(U'\u2421')
-                                      : std::string(1, ascii);
+            if (!TerminalFormOf(c, terminal[c]))
+                terminal[c] = std::string(1, ascii);
             json[c] = JsonEscape(c);
             terminalPlain[c] = terminal[c].size() == 1;
             jsonPlain[c] = json[c].size() == 1;
@@ -84,11 +132,6 @@ private:
         return c;
     }
 
-    static std::string Encoded(char32_t cp) {
-        const Utf8Char c = Utf8Of(cp);
-        return std::string(c.bytes, c.length);
-    }
-
     static std::string JsonEscape(char32_t c) {
         switch (c) {
         case '"':
@@ -106,7 +149,7 @@ private:
         case '\t':
             return "\\t";
         default:
-            return c < 0x20 ? ControlEscape(c) : std::string(1, static_cast<char>(c));
+            return c < 0x20 ? JsonEscapeOf(c) : std::string(1, static_cast<char>(c));
         }
     }
 };
@@ -183,18 +226,21 @@ std::size_t FirstUndecodable(std::string_view bytes) {
 
 void AppendUtf8(std::string& out, std::string_view bytes, Escape escape) {
     const Tables& t = GetTables();
+    std::string shown;
     for (std::size_t i = 0; i < bytes.size();) {
         std::size_t length = 0;
         const char32_t cp = utf8::Decode(bytes, i, length);
         i += length;
-        if (cp == utf8::kInvalid || (cp >= 0x80 && cp < 0xA0 && escape == Escape::Terminal))
+        if (cp == utf8::kInvalid)
             out.append(kReplacementUtf8.bytes, kReplacementUtf8.length);
         else if (cp < 0x80)
             out += (escape == Escape::Json ? t.json : t.terminal)[cp];
-        else if (cp < 0xA0)
-            out += ControlEscape(cp);
-        else
+        else if (!TerminalFormOf(cp, shown))
             out.append(bytes.substr(i - length, length));
+        else if (escape == Escape::Json) // the same string, and as safe on a terminal
+            out += JsonEscapeOf(cp);
+        else
+            out += shown;
     }
 }
 

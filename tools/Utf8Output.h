@@ -8,8 +8,13 @@
 // safe for either: file data and names are never terminal commands.
 
 enum class Escape {
-    Terminal, // a control character shows as its picture (CR as U+240D)
-    Json,     // the escapes of a JSON string; the quotation marks around it are the caller's
+    // A C0 control character or DEL shows as its picture (CR as U+240D), a C1 one as U+FFFD, and
+    // a character that changes the direction or the lines of the text around it (U+202E, U+2028,
+    // ...) as its number: "<U+202E>".
+    Terminal,
+    // The escapes of a JSON string; the quotation marks around it are the caller's. What a
+    // terminal is not given as it stands (but DEL) is a \u escape here too.
+    Json,
 };
 
 // Appends code page 932 `bytes` to `out`. A character that does not decode becomes U+FFFD, one
@@ -21,7 +26,7 @@ std::size_t AppendCp932(std::string& out, std::string_view bytes, Escape escape)
 std::size_t FirstUndecodable(std::string_view bytes);
 
 // Appends UTF-8 `bytes` (a file name, a message that holds one) to `out`; a byte that begins no
-// valid sequence becomes U+FFFD, and so, on a terminal, does a C1 control character.
+// valid sequence becomes U+FFFD.
 void AppendUtf8(std::string& out, std::string_view bytes, Escape escape);
 
 // `bytes` as AppendUtf8 gives them for a terminal.

@@ -7,6 +7,7 @@
 #include "Utf8Output.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <iostream>
 #include <optional>
@@ -50,7 +51,8 @@ separator inside a text (a semicolon or a tab ticked in the spreadsheet's import
 dialog). Empty rows are skipped (in CSV with a note); an answer outside 0 to 3 is
 written with a note.
 
-  -o PATH            write the sheet to PATH instead of standard output
+  -o PATH            write the sheet to PATH instead of standard output (which
+                     must then be no terminal: the sheet's bytes are no text for it)
   --replace-quotes   import quotation marks as “ or ” and plus signs as ＋
   -h, --help         show this help
 
@@ -143,6 +145,11 @@ int main(int argc, char** argv) {
     const std::string& input = line.paths[0];
     const std::optional<std::string> target =
         line.command == "export" ? line.output : line.paths[1];
+    // A sheet's cells are the file's bytes, escape sequences and all, as gzip will not write
+    // compressed data to a terminal.
+    if (!target && isatty(STDOUT_FILENO))
+        return Usage("will not write a sheet to a terminal; give -o PATH, or redirect standard "
+                     "output to a file");
     if (target && SameFile(input, *target))
         return Usage("the output " + *target + " is the input file itself; give another name");
     FileBytes file;

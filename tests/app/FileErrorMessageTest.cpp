@@ -38,13 +38,27 @@ TEST(FileErrorMessage, IsJapaneseAndNamesTheFile) {
     }
 }
 
-// A rewrite in place that could not put the old bytes back says that the file may be damaged.
-TEST(FileErrorMessage, SaysWhenTheOldContentCouldNotBePutBack) {
-    const FileError error{FileError::Step::Restore, ENOSPC, "/x/q.csv"};
-    EXPECT_EQ(FileErrorMessage(u"ファイルを保存できませんでした。"_s, error),
-              u"ファイルを保存できませんでした。\n/x/q.csv\nディスクの空き容量が足りません。\n"
-              u"元の内容も書き戻せませんでした。ファイルには途中までしか書かれていないおそれが"
-              u"あります。"_s);
+// A rewrite in place says what it left: a file that may be damaged when the old bytes could not
+// go back, the new content whole when only the close after it failed.
+TEST(FileErrorMessage, SaysWhatARewriteInPlaceLeft) {
+    const struct {
+        FileError error;
+        QString message;
+    } cases[] = {
+        {{FileError::Step::Restore, ENOSPC, "/x/q.csv"},
+         u"ディスクの空き容量が足りません。\n元の内容も書き戻せませんでした。ファイルには途中までし"
+         u"か"
+         u"書かれていないおそれがあります。"_s},
+        {{FileError::Step::Close, EIO, "/x/q.csv"},
+         u"入出力エラーが発生しました。\n新しい内容は最後まで書き込まれ、ディスクに書き出されました"
+         u"が、"
+         u"そのあとファイルを閉じられませんでした。"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.error.step));
+        EXPECT_EQ(FileErrorMessage(u"ファイルを保存できませんでした。"_s, c.error),
+                  u"ファイルを保存できませんでした。\n/x/q.csv\n"_s + c.message);
+    }
 }
 
 } // namespace

@@ -13,23 +13,41 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
 // The path for which lstat fails, and how; see lstat below.
 const char* g_lstatFailsFor = nullptr;
 int g_lstatError = 0;
+// Whether fstat fails for a save's temporary file; see fstat below.
+bool g_fstatFailsForTemporary = false;
+// The path whose close fails (after closing it); see close below.
+const char* g_closeFailsFor = nullptr;
+
+// The path a descriptor is open on.
+std::string PathOfDescriptor(int fd) {
+    char path[PATH_MAX];
+    const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+    return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
+}
+
+template <class Function> Function* Real(const char* name) {
+    return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
 
 } // namespace
 
@@ -40,9 +58,29 @@ extern "C" int lstat(const char* __restrict path, struct stat* __restrict st) no
         errno = g_lstatError;
         return -1;
     }
-    using Lstat = int (*)(const char*, struct stat*);
-    static const auto real = reinterpret_cast<Lstat>(dlsym(RTLD_NEXT, "lstat"));
+    static const auto real = Real<int(const char*, struct stat*)>("lstat");
     return real(path, st);
+}
+
+// fstat and close as the C library has them, except for the failures set above, which no file
+// system gives on demand either.
+extern "C" int fstat(int fd, struct stat* st) noexcept {
+    if (g_fstatFailsForTemporary && PathOfDescriptor(fd).find(".morva-") != std::string::npos) {
+        errno = EIO;
+        return -1;
+    }
+    static const auto real = Real<int(int, struct stat*)>("fstat");
+    return real(fd, st);
+}
+
+extern "C" int close(int fd) {
+    const bool fails = g_closeFailsFor != nullptr && PathOfDescriptor(fd) == g_closeFailsFor;
+    static const auto real = Real<int(int)>("close");
+    const int result = real(fd);
+    if (!fails)
+        return result;
+    errno = EIO;
+    return -1;
 }
 
 namespace {
@@ -58,6 +96,8 @@ protected:
     }
 
     void TearDown() override {
+        if (!m_shut.empty())
+            chmod(m_shut.c_str(), 0755);
         if (!m_mount.empty())
             umount2(m_mount.c_str(), MNT_DETACH);
         fs::remove_all(m_folder);
@@ -126,8 +166,22 @@ protected:
         return "";
     }
 
+    // A file that the ordinary user may write, with `bytes` and `mode`, in a folder "shut" that
+    // they may not write, and so not replace it in.
+    std::string FileInAShutFolder(const std::string& bytes, mode_t mode) {
+        const std::string folder = PathOf("shut"), path = folder + "/q.csv";
+        fs::create_directory(folder);
+        Put(path, bytes);
+        EXPECT_EQ(chmod(path.c_str(), mode), 0);
+        ShareWithOrdinaryUser({path});
+        EXPECT_EQ(chmod(folder.c_str(), 0555), 0);
+        m_shut = folder;
+        return path;
+    }
+
     std::string m_folder;
     std::string m_mount;
+    std::string m_shut; // opened again at the end
 };
 
 TEST_F(FileIoTest, ReadsEveryByte) {
@@ -567,12 +621,8 @@ TEST_F(FileIoTest, ATargetTheUserMayNotWriteIsRefused) {
 
 // The safe save needs a new file in the folder; without that, the file is rewritten in place.
 TEST_F(FileIoTest, AFileInAFolderTheUserMayNotWriteIsRewrittenInPlace) {
-    const std::string folder = PathOf("shut"), path = folder + "/q.csv";
-    fs::create_directory(folder);
-    Put(path, "old content, longer than the new");
-    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
-    ShareWithOrdinaryUser({path});
-    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    const std::string path = FileInAShutFolder("old content, longer than the new", 0640);
+    const std::string folder = PathOf("shut");
     const ino_t inode = StatOf(path).st_ino;
     // With a file size limit unless it is 0.
     const auto saveAsOrdinaryUser = [&](const std::string& bytes, rlim_t sizeLimit) {
@@ -598,11 +648,195 @@ TEST_F(FileIoTest, AFileInAFolderTheUserMayNotWriteIsRewrittenInPlace) {
     EXPECT_EQ(Get(path), "new");
     EXPECT_EQ(NamesIn(folder), std::set<std::string>{"q.csv"});
 
+    // Content that cannot be made is made before anything is written: the file stays as it was.
+    EXPECT_EQ(InChild([&] {
+                  if (!BecomeOrdinaryUser())
+                      return std::string("cannot become an ordinary user");
+                  FileError error;
+                  try {
+                      WriteWholeFileAtomically(
+                          path,
+                          [](const ByteSink& sink) {
+                              sink("made in part");
+                              throw std::bad_alloc();
+                          },
+                          error);
+                  } catch (const std::bad_alloc&) {
+                      return std::string("thrown");
+                  }
+                  return std::string("not thrown");
+              }),
+              "thrown");
+    EXPECT_EQ(Get(path), "new");
+
     // Old bytes that the limit keeps from going back either: the error says so.
     Put(path, std::string(8192, 'o'));
     EXPECT_EQ(saveAsOrdinaryUser(std::string(1 << 20, 'x'), 4096),
               "cannot write, nor put back the old content of " + path + ": File too large");
-    chmod(folder.c_str(), 0755);
+}
+
+// Runs a command of the acl or attr package; false when it failed.
+bool Shell(const std::string& command) {
+    return std::system(command.c_str()) == 0;
+}
+
+// An extended attribute's value, or nothing where the file has none of that name.
+std::optional<std::string> Attribute(const std::string& path, const char* name) {
+    char value[4096];
+    const ssize_t n = lgetxattr(path.c_str(), name, value, sizeof value);
+    if (n < 0)
+        return std::nullopt;
+    return std::string(value, static_cast<std::size_t>(n));
+}
+
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+// The mask of an ACL bounds what its named entries grant; the group bits of the mode show it.
+// Without the ACL the named user would lose access, and with its mask made the group bits the
+// group would gain it.
+TEST_F(FileIoTest, ReplacingKeepsTheAclAndTheOtherAttributes) {
+    const std::string path = PathOf("q.csv");
+    Put(path, "old");
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    if (!Shell("setfacl -m u:" + std::to_string(OrdinaryUid()) + ":rw,m::rw '" + path + "'") ||
+        !Shell("setfattr -n user.note -v kept '" + path + "'"))
+        GTEST_SKIP() << "skipped: setfacl or setfattr (packages acl, attr) missing, or the "
+                        "file system under "
+                     << m_folder << " takes no ACLs or user attributes";
+    // What only root may set, a security module's own attributes among them.
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_TRUE(Shell("setfattr -n security.morva-test -v label '" + path + "'"));
+    }
+    const std::optional<std::string> acl = Attribute(path, kAccessAcl);
+    ASSERT_TRUE(acl);
+    const mode_t mode = ModeOf(path); // 0660: the mask as group bits
+
+    EXPECT_EQ(Save(path, "new"), "");
+    EXPECT_EQ(Get(path), "new");
+    EXPECT_EQ(Attribute(path, kAccessAcl), acl);
+    EXPECT_EQ(Attribute(path, "user.note"), "kept");
+    if (root) {
+        EXPECT_EQ(Attribute(path, "security.morva-test"), "label");
+    }
+    EXPECT_EQ(ModeOf(path), mode);
+    EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"q.csv"});
+
+    // A file without an ACL gets none from the folder's default either, which a new file would.
+    const std::string plain = PathOf("plain.csv");
+    Put(plain, "old");
+    ASSERT_EQ(chmod(plain.c_str(), 0600), 0);
+    ASSERT_TRUE(
+        Shell("setfacl -d -m u:" + std::to_string(OrdinaryUid()) + ":rw '" + m_folder + "'"));
+    EXPECT_EQ(Save(plain, "new"), "");
+    EXPECT_EQ(Attribute(plain, kAccessAcl), std::nullopt);
+    EXPECT_EQ(ModeOf(plain), 0600u);
+}
+
+// Root may replace any file; an ordinary user in a sticky folder only their own.
+TEST_F(FileIoTest, AnotherUsersFileInAStickyFolderIsRewrittenInPlace) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "skipped: only root can set up another user's file for an ordinary one";
+    const std::string folder = PathOf("sticky"), path = folder + "/q.csv";
+    fs::create_directory(folder);
+    ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+    Put(path, "old content, longer than the new");
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0); // root's, and anyone's to write
+    ShareWithOrdinaryUser({});
+    const ino_t inode = StatOf(path).st_ino;
+    const std::string result = InChild([&] {
+        if (!BecomeOrdinaryUser())
+            return std::string("cannot become an ordinary user");
+        return Save(path, "new");
+    });
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(Get(path), "new");
+    EXPECT_EQ(StatOf(path).st_ino, inode);
+    EXPECT_EQ(StatOf(path).st_uid, 0u);
+    EXPECT_EQ(NamesIn(folder), std::set<std::string>{"q.csv"});
+}
+
+// Without the temporary file's status the save cannot know whether it must give the file back to
+// its owner: it stops.
+TEST_F(FileIoTest, ATemporaryFileWhoseStatusCannotBeHadFailsTheSaveAndGoes) {
+    const std::string path = PathOf("q.csv");
+    Put(path, "old");
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(path.c_str(), OrdinaryUid(), OrdinaryGid()), 0);
+    }
+    g_fstatFailsForTemporary = true;
+    const std::string result = Save(path, "new");
+    g_fstatFailsForTemporary = false;
+    EXPECT_EQ(result, "cannot write " + path + ": Input/output error");
+    EXPECT_EQ(Get(path), "old");
+    EXPECT_EQ(StatOf(path).st_uid, root ? OrdinaryUid() : geteuid());
+    EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"q.csv"});
+}
+
+// The rewrite in place, in a folder the ordinary user may not write: two saves at once (each
+// giving its content in many pieces, as Save does) take turns, and the file is always one of them
+// whole.
+TEST_F(FileIoTest, TwoRewritesInPlaceAtOnceNeverMix) {
+    const std::string path = FileInAShutFolder("old", 0644);
+    const std::size_t kPiece = 4096;
+    const struct {
+        char fill;
+        std::size_t pieces;
+    } writers[] = {{'a', 256}, {'b', 160}};
+    for (int round = 0; round < 40; ++round) {
+        int start[2];
+        ASSERT_EQ(pipe(start), 0);
+        std::vector<pid_t> children;
+        for (const auto& writer : writers) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                close(start[1]);
+                char go;
+                if (!BecomeOrdinaryUser() || read(start[0], &go, 1) != 1)
+                    _exit(3);
+                const std::string piece(kPiece, writer.fill);
+                FileError error;
+                const bool saved = WriteWholeFileAtomically(
+                    path,
+                    [&](const ByteSink& sink) {
+                        for (std::size_t i = 0; i < writer.pieces; ++i)
+                            sink(piece);
+                    },
+                    error);
+                _exit(saved ? 0 : 4);
+            }
+            children.push_back(pid);
+        }
+        close(start[0]);
+        ASSERT_EQ(write(start[1], "gg", 2), 2); // both at once
+        close(start[1]);
+        for (const pid_t pid : children) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        }
+        const std::string bytes = Get(path);
+        const bool whole = bytes == std::string(writers[0].pieces * kPiece, writers[0].fill) ||
+                           bytes == std::string(writers[1].pieces * kPiece, writers[1].fill);
+        ASSERT_TRUE(whole) << "round " << round << ": " << bytes.size() << " bytes, "
+                           << std::count(bytes.begin(), bytes.end(), 'a') << " of them a";
+    }
+    EXPECT_EQ(NamesIn(PathOf("shut")), std::set<std::string>{"q.csv"});
+}
+
+// A close that fails once the new content is flushed: the error says that it is written.
+TEST_F(FileIoTest, ARewriteInPlaceWhoseCloseFailsSaysTheContentIsWritten) {
+    const std::string path = FileInAShutFolder("old", 0644);
+    const std::string result = InChild([&] {
+        if (!BecomeOrdinaryUser())
+            return std::string("cannot become an ordinary user");
+        g_closeFailsFor = path.c_str();
+        return Save(path, "new");
+    });
+    EXPECT_EQ(result,
+              "wrote the new content to disk, but cannot close " + path + ": Input/output error");
+    EXPECT_EQ(Get(path), "new");
 }
 
 TEST_F(FileIoTest, ContentGivenInPiecesIsWrittenInOrder) {

@@ -7,26 +7,18 @@
 // The questions checked are those that were read, and questions cut straight from the input at
 // its zero bytes, whose texts, unlike read ones, can hold line feeds.
 
+#include "FuzzCheck.h"
 #include "QuestionFields.h"
 #include "QuestionFile.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace {
-
-void Check(bool ok, const char* what, std::string_view input) {
-    if (ok)
-        return;
-    std::fprintf(stderr, "%s; input of %zu bytes\n", what, input.size());
-    std::abort();
-}
 
 void CheckRoundTrip(const std::vector<QuestionFields>& questions) {
     std::vector<QuestionFields> carried, expected;
@@ -48,22 +40,6 @@ void CheckRoundTrip(const std::vector<QuestionFields>& questions) {
         Check(FieldsOf(ReadQuestionText(unended)) == expected,
               "round trip without a final line break differs", unended);
     }
-}
-
-// Six pieces of the input between zero bytes make one question: five texts and a comment.
-std::vector<QuestionFields> QuestionsCutFrom(std::string_view input) {
-    std::vector<std::string> pieces;
-    for (std::size_t from = 0; from <= input.size();) {
-        const std::size_t zero = std::min(input.find('\0', from), input.size());
-        pieces.emplace_back(input.substr(from, zero - from));
-        from = zero + 1;
-    }
-    std::vector<QuestionFields> questions;
-    for (std::size_t i = 0; i + 6 <= pieces.size(); i += 6)
-        questions.emplace_back(pieces[i], pieces[i + 1], pieces[i + 2], pieces[i + 3],
-                               pieces[i + 4], static_cast<std::int32_t>(pieces[i].size()) - 1,
-                               pieces[i + 5]);
-    return questions;
 }
 
 } // namespace

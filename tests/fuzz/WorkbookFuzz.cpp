@@ -4,24 +4,12 @@
 // A zip's CRC makes random changes fail early; the seeds are real workbooks, whose entries a
 // fuzzer mutates best when it is given them unpacked too (see README's Fuzzing).
 
+#include "FuzzCheck.h"
 #include "Sheet.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
-
-namespace {
-
-void Check(bool ok, const char* what) {
-    if (ok)
-        return;
-    std::fprintf(stderr, "%s\n", what);
-    std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -29,17 +17,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.limits = {.textBytes = 16 << 20, .unpackedBytes = 64 << 20};
     const SheetResult result = ImportSheet(bytes, "s.xlsx", options);
     Check(result.status == SheetStatus::Done || !result.messages.empty(),
-          "a refusal that says nothing");
+          "a refusal that says nothing", bytes);
     if (result.status != SheetStatus::Done)
         return 0;
-    Check(!result.output.empty(), "a question file without questions");
+    Check(!result.output.empty(), "a question file without questions", bytes);
     for (const SheetFormat format : {SheetFormat::Xlsx, SheetFormat::Ods}) {
         const SheetResult sheet = ExportSheet(result.output, "q.csv", format);
         if (sheet.status != SheetStatus::Done)
             continue; // a text too long for .xlsx, or a control character .ods cannot hold
         const SheetResult back = ImportSheet(sheet.output, "s", options);
-        Check(back.status == SheetStatus::Done, "an exported workbook not read back");
-        Check(back.output == result.output, "an exported workbook read back otherwise");
+        Check(back.status == SheetStatus::Done, "an exported workbook not read back", bytes);
+        Check(back.output == result.output, "an exported workbook read back otherwise", bytes);
     }
     return 0;
 }

@@ -180,6 +180,26 @@ TEST_F(ReportTest, AFileTooLargeForMemoryIsAFileThatCannotBeRead) {
     EXPECT_NE(result.find("file " + good + ": 1 question\n"), std::string::npos) << result;
 }
 
+// Each thread that checks parts takes address space of its own (a malloc arena, a stack): under
+// a limit that leaves room for the file on one thread, no more are started than fit.
+TEST_F(ReportTest, AFileThatFitsOnOneThreadFitsUnderAnAddressSpaceLimit) {
+    if (!kAddressLimitWorks)
+        GTEST_SKIP() << "skipped: an address space limit cannot work under AddressSanitizer";
+    const std::string line = "\"My sister #____ to school by bus every morning.\",\"go\",\"goes\","
+                             "\"going\",\"gone\",1,\"The third person singular.\"\r\n";
+    std::string bytes;
+    while (bytes.size() < (std::size_t{15} << 20))
+        bytes += line;
+    const std::string path = File("large.csv", bytes);
+    const std::string result = InChild([&] {
+        LimitAddressSpace(std::size_t{384} << 20);
+        std::ostream discarded(nullptr);
+        const int status = CheckFiles({path}, {}, discarded, err);
+        return std::to_string(status) + "\n" + err.str();
+    });
+    EXPECT_EQ(result, "0\n");
+}
+
 // MemAvailable of /proc/meminfo, in bytes; 0 when it cannot be read.
 std::size_t AvailableMemory() {
     std::ifstream meminfo("/proc/meminfo");

@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +46,52 @@ protected:
                                     "'" MORVA_SHEET_TOOL "' " + args + " >stdout 2>stderr";
         const int status = std::system(command.c_str());
         out = ReadFile(At("stdout"));
+        err = ReadFile(At("stderr"));
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // Runs morva-sheet as Run does, with standard output a terminal (a pseudo-terminal that the
+    // test reads); `out` gets what reached the terminal.
+    int RunOnTerminal(const std::vector<std::string>& args) {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+            ADD_FAILURE() << "no pseudo-terminal";
+            return -1;
+        }
+        const std::string terminal = ptsname(master);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+            const int errors = open(At("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (slave < 0 || errors < 0 || chdir(m_folder.c_str()) != 0 ||
+                dup2(slave, STDOUT_FILENO) < 0 || dup2(errors, STDERR_FILENO) < 0)
+                _exit(127);
+            std::vector<char*> argv = {const_cast<char*>(MORVA_SHEET_TOOL)};
+            for (const std::string& arg : args)
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        // Read while it runs, so that it never waits on a full terminal; once it has ended, what
+        // is left.
+        out.clear();
+        fcntl(master, F_SETFL, O_NONBLOCK);
+        int status = 0;
+        for (bool ended = false;;) {
+            char buffer[4096];
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n > 0) {
+                out.append(buffer, static_cast<std::size_t>(n));
+                continue;
+            }
+            if (ended)
+                break;
+            ended = waitpid(pid, &status, WNOHANG) == pid;
+            if (!ended)
+                usleep(1000);
+        }
+        close(master);
         err = ReadFile(At("stderr"));
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -234,6 +283,28 @@ TEST_F(SheetToolTest, ShowsFileNamesAsSafelyAsMorvaCheckDoes) {
                    "-2147483648 to 2147483647\n");
     EXPECT_EQ(Run("export 'gone\x1b[2J.csv'"), 2);
     EXPECT_EQ(err, "morva-sheet: cannot open gone␛[2J.csv: No such file or directory\n");
+
+    // Nor what would turn the line around, in a name or in a cell that a message quotes.
+    const std::string turned = "s\u202Evsc.csv";
+    WriteFile(At(turned), kSheet + "Q\u2067,a,b,c,d,A,x\r\n");
+    EXPECT_EQ(Run("import '" + turned + "' q.csv"), 1);
+    EXPECT_EQ(err, "s<U+202E>vsc.csv:2: A (question): <U+2067> (U+2067) is not in code page 932\n");
+}
+
+// A sheet's bytes on a terminal would be its commands: a title set, the screen cleared.
+TEST_F(SheetToolTest, WritesNoSheetToATerminal) {
+    WriteFile(At("q.csv"), "\"Q\x1b]0;owned\x07\",\"a\x1b[2J\",\"b\",\"c\",\"d\",0,\"x\"\r\n");
+    EXPECT_EQ(RunOnTerminal({"export", "q.csv"}), 2);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "morva-sheet: will not write a sheet to a terminal; give -o PATH, or redirect "
+                   "standard output to a file\nTry 'morva-sheet --help'.\n");
+
+    EXPECT_EQ(RunOnTerminal({"export", "q.csv", "-o", "sheet.csv"}), 0);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(ReadFile(At("sheet.csv")).rfind("\xEF\xBB\xBFquestion,", 0), 0u);
+    EXPECT_EQ(RunOnTerminal({"--help"}), 0);
+    EXPECT_NE(out.find("usage: morva-sheet"), std::string::npos);
 }
 
 // Writing over the file being read would lose it: refused, both files as they were.

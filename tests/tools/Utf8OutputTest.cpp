@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <string_view>
@@ -95,6 +96,10 @@ TEST(Utf8OutputTest, ShowsUtf8AndReplacesWhatIsNone) {
         // Both ends of C1, and the first character after it, which is shown.
         {"\xC2\x80|\xC2\x9F|\xC2\xA0", "\uFFFD|\uFFFD|\u00A0", "\\u0080|\\u009f|\u00A0",
          std::string::npos},
+        // What turns the text around it, or breaks its line: as its number on a terminal, as
+        // an escape in JSON.
+        {"a\u202Egpj.csv\u2066\u2028", "a<U+202E>gpj.csv<U+2066><U+2028>",
+         "a\\u202egpj.csv\\u2066\\u2028", std::string::npos},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -103,6 +108,33 @@ TEST(Utf8OutputTest, ShowsUtf8AndReplacesWhatIsNone) {
         AppendUtf8(json, c.bytes, Escape::Json);
         EXPECT_EQ(json, c.json);
         EXPECT_EQ(FirstInvalidUtf8(c.bytes), c.firstInvalid);
+    }
+}
+
+// Every character that changes the direction or the lines of the text around it, whatever the
+// text: in a file name, or decoded from any character of code page 932.
+TEST(Utf8OutputTest, NoDirectionOrLineControlReachesATerminal) {
+    const char32_t controls[] = {0x061C, 0x200E, 0x200F, 0x2028, 0x2029, 0x202A, 0x202B,
+                                 0x202C, 0x202D, 0x202E, 0x2066, 0x2067, 0x2068, 0x2069};
+    std::string all;
+    for (const char32_t c : controls) {
+        std::string name = "x";
+        utf8::Append(name, c);
+        char number[16];
+        std::snprintf(number, sizeof number, "x<U+%04X>", static_cast<unsigned>(c));
+        EXPECT_EQ(ForTerminal(name), number);
+        utf8::Append(all, c);
+    }
+    std::string cp932;
+    for (unsigned lead = 0; lead < 256; ++lead)
+        for (unsigned trail = 0; trail < 256; ++trail)
+            cp932 += {static_cast<char>(lead), static_cast<char>(trail), ' ', ' '};
+    std::string decoded;
+    AppendCp932(decoded, cp932, Escape::Terminal);
+    for (std::size_t i = 0, length = 0; i < decoded.size(); i += length) {
+        std::string c;
+        utf8::Append(c, utf8::Decode(decoded, i, length));
+        EXPECT_EQ(all.find(c), std::string::npos) << "at " << i;
     }
 }
 
