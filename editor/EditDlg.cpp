@@ -5,8 +5,6 @@
 #include "ModalServices.h"
 #include "Text.h"
 
-#include <memory>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -78,9 +76,8 @@ void CEditDlg::OnNew() {
         return;
     }
     UpdateData(true);
-    m_appendTo.Add(std::make_unique<CQuestion>(m_strQuestion, m_strChoiceA, m_strChoiceB,
-                                               m_strChoiceC, m_strChoiceD, m_nChoice,
-                                               m_strComment));
+    m_appendTo.Add(m_strQuestion, m_strChoiceA, m_strChoiceB, m_strChoiceC, m_strChoiceD, m_nChoice,
+                   m_strComment);
     // The total read back is the count before the append: the new question's index.
     ShowQuestion(Total());
 }

@@ -5,6 +5,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 CQuestionPane::CQuestionPane(int templateId, const CQuestionList& questions, CDialog* parent)
@@ -47,14 +48,16 @@ void CQuestionPane::ShowTexts(const CQuestion*) {
 // No more of a text than the controls show: a text of hundreds of megabytes is not copied whole,
 // nor has memory to be found for it.
 void CQuestionPane::SetTexts(const CQuestion* question) {
-    static const CQuestion kNone("", "", "", "", "", 0, "");
-    const CQuestion& from = question ? *question : kNone;
-    m_strQuestion = ShownPart(from.GetText());
-    m_strChoiceA = ShownPart(from.GetChoice(0));
-    m_strChoiceB = ShownPart(from.GetChoice(1));
-    m_strChoiceC = ShownPart(from.GetChoice(2));
-    m_strChoiceD = ShownPart(from.GetChoice(3));
-    m_strComment = ShownPart(from.GetComment());
+    std::array<std::string_view, 6> texts{}; // no question: all empty
+    if (question)
+        texts = {question->GetText(),    question->GetChoice(0), question->GetChoice(1),
+                 question->GetChoice(2), question->GetChoice(3), question->GetComment()};
+    m_strQuestion = ShownPart(texts[0]);
+    m_strChoiceA = ShownPart(texts[1]);
+    m_strChoiceB = ShownPart(texts[2]);
+    m_strChoiceC = ShownPart(texts[3]);
+    m_strChoiceD = ShownPart(texts[4]);
+    m_strComment = ShownPart(texts[5]);
 }
 
 bool CQuestionPane::OnInitDialog() {

@@ -2,6 +2,7 @@
 
 #include "ChoiceLabels.h"
 #include "ChoiceWidth.h"
+#include "FileFormat.h"
 #include "Utf8Output.h"
 #include "Utf8Sniff.h"
 
@@ -9,8 +10,6 @@
 #include <array>
 
 namespace {
-
-constexpr std::size_t kFieldCount = 7;
 
 // memchr finds the next line feed many times faster than a loop compares bytes.
 std::size_t LineFeeds(std::string_view bytes) {
@@ -176,28 +175,18 @@ FileCheck::FileCheck(std::string_view bytes, std::size_t partBytes)
     }
 }
 
-namespace {
-
-// A question of its own: the part's list, which holds the texts of its questions, goes when the
-// part has been checked.
-std::unique_ptr<CQuestion> Copy(const CQuestion& q) {
-    return std::make_unique<CQuestion>(q.GetText(), q.GetChoice(0), q.GetChoice(1), q.GetChoice(2),
-                                       q.GetChoice(3), q.m_nCorrect, q.GetComment());
-}
-
-} // namespace
-
-std::vector<CheckedQuestion> FileCheck::Check(const FilePart& part) const {
+CheckedPart FileCheck::Check(const FilePart& part) const {
     const std::string_view span = RecordSpan(m_text, part.first, part.last);
-    const CQuestionList questions = ReadQuestionText(span);
-    std::vector<CheckedQuestion> checked;
+    CheckedPart result{ReadQuestionText(span), {}};
+    const CQuestionList& questions = result.questions;
+    std::vector<CheckedQuestion>& checked = result.checked;
     checked.reserve(questions.GetCount());
     // The span holds just the part's records, so the reader made one question of each.
     RecordWalk walk(span);
     std::size_t number = part.firstNumber, line = part.firstLine;
     for (Record r; walk.Next(r); ++number) {
         r.offset += part.first.offset;
-        CheckedQuestion& c = checked.emplace_back(number, line, Copy(*questions[checked.size()]));
+        CheckedQuestion& c = checked.emplace_back(number, line, questions[checked.size()]);
         if (number == 1 && m_utf8)
             c.warnings.push_back(*m_utf8);
         RecordChecker(m_text, r, line, CutShort(m_text, m_cutShort, r), c.warnings)
@@ -206,7 +195,7 @@ std::vector<CheckedQuestion> FileCheck::Check(const FilePart& part) const {
             c.warnings.push_back(*m_zeroByte);
         line += 1 + LineFeeds(r.bytes);
     }
-    return checked;
+    return result;
 }
 
 std::vector<QuestionWarning> DroppedMarks(std::string_view bytes) {

@@ -36,11 +36,11 @@ public:
         AppendUtf8(m_jsonPath, path, Escape::Json);
     }
 
-    PartReport Part(const FilePart& part, const std::vector<CheckedQuestion>& questions) const {
+    PartReport Part(const FilePart& part, const CheckedPart& questions) const {
         PartReport report;
         // About what a part's text comes to as UTF-8 with its labels, so that it grows once.
         report.text.reserve(3 * part.Size());
-        for (const CheckedQuestion& c : questions) {
+        for (const CheckedQuestion& c : questions.checked) {
             for (const Warning& w : c.warnings)
                 ++report.tally[static_cast<std::size_t>(w.kind)];
             if (m_options.json)

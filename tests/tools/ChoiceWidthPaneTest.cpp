@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <random>
 #include <string>
 
@@ -73,8 +72,7 @@ TEST(ChoiceWidthPaneTest, RuleAgreesWithWhatThePaneShows) {
             choices[0] = edge;
             choices[1] = edge + "v";
         }
-        questions.Add(std::make_unique<CQuestion>("Q", choices[0], choices[1], choices[2],
-                                                  choices[3], 0, ""));
+        questions.Add("Q", choices[0], choices[1], choices[2], choices[3], 0, "");
         pane.ShowQuestion(static_cast<unsigned>(questions.GetCount() - 1));
         for (int i = 0; i < 4; ++i) {
             SCOPED_TRACE(choices[i]);
