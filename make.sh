@@ -4,7 +4,8 @@
 #   ./make.sh test       build and run every test
 #   ./make.sh sanitize   build and run every test under AddressSanitizer and UBSan
 #   ./make.sh bench [ARGS]  build and run the benchmarks (Release); ARGS go to each, e.g. a filter
-#   ./make.sh format     check that every C++ file is as clang-format lays it out
+#   ./make.sh format     check that every C++ file is as clang-format lays it out, and every CMake
+#                        file as cmake-format does (.cmake-format.yaml)
 #   ./make.sh package    build the Debian package morva_VERSION_amd64.deb in build/package and check it
 #   ./make.sh fuzz [SECONDS]  build the fuzz targets with clang 16 and run each for SECONDS (60)
 set -euo pipefail
@@ -64,9 +65,11 @@ sanitize)
         ctest --test-dir build/sanitize --output-on-failure --timeout 300 -j "$jobs"
     ;;
 format)
-    install_missing clang-format
+    install_missing clang-format cmake-format
     # Lists every file that differs from its formatted self, with the lines, and fails then.
     git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+    # Names every CMake file that differs; `cmake-format -i FILE` lays it out.
+    git ls-files -z '*CMakeLists.txt' '*.cmake' | xargs -0 cmake-format --check
     ;;
 package)
     # dpkg-shlibdeps (dpkg-dev) and file find the dependencies; lintian, appstreamcli and

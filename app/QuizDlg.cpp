@@ -24,10 +24,9 @@ namespace {
 constexpr int kPaneX = 10, kPaneY = 30;
 
 FileDialogRequest QuestionFileRequest(FileDialogRequest::Mode mode) {
-    // "*" rather than "*.*": here a name need not have a dot to be a file.
     return {mode,
-            QStringLiteral("ファイルを選択"),
-            {QStringLiteral("CSV(*.csv)"), QStringLiteral("すべてのファイル(*)")}};
+            LoadString(IDS_CHOOSE_FILE),
+            {LoadString(IDS_FILTER_CSV), LoadString(IDS_FILTER_ALL)}};
 }
 
 std::string LocalPath(const QString& path) {
@@ -41,35 +40,24 @@ constexpr std::size_t kNamedDifferences = 5;
 QString ReadBackQuestion(const CQuestionList& questions) {
     const ReadBackCheck check = CheckReadBack(questions, kNamedDifferences);
     if (check.oneMore)
-        return QStringLiteral("問題が一つもない一覧を保存すると、読み込み直したときに空の問題が"
-                              "一つできます。\n\nこのまま保存しますか？");
+        return LoadString(IDS_SAVE_EMPTY_LIST) + LoadString(IDS_SAVE_ANYWAY);
     if (check.count == 0)
         return {};
-    QString text =
-        QStringLiteral("保存したファイルを読み込み直すと、次の問題が今と違ってしまいます。"
-                       "半角の「\"」「+」などが入っていないか確かめてください。\n");
+    QString text = LoadString(IDS_READ_BACK_DIFFERS);
     for (const ReadBackDifference& d : check.first)
-        text += QStringLiteral("\n問題 %1 の%2")
+        text += LoadString(IDS_READ_BACK_QUESTION)
                     .arg(d.question + 1)
                     .arg(LoadString(IDS_FIELD_QUESTION + d.field));
     if (check.count > check.first.size())
-        text += QStringLiteral("\nほか %1 問").arg(check.count - check.first.size());
-    return text + QStringLiteral("\n\nこのまま保存しますか？");
+        text += LoadString(IDS_READ_BACK_MORE).arg(check.count - check.first.size());
+    return text + LoadString(IDS_SAVE_ANYWAY);
 }
 
 // A UTF-8 file is read as code page 932 like any other, and then the user is told why its text
 // looks as it does, and how to make it a question file.
 QString Utf8Notice(const Utf8Sniff& utf8) {
-    const QString iconv =
-        utf8.byteOrderMark ? QStringLiteral("tail -c +4 FILE | iconv -f UTF-8 -t CP932 > OUT.csv")
-                           : QStringLiteral("iconv -f UTF-8 -t CP932 FILE > OUT.csv");
-    return QStringLiteral("このファイルは UTF-8 で書かれているようです (%1 行目から)。MORVA は問題"
-                          "ファイルをシフト JIS (コードページ 932) として読むため、英数字以外の文字"
-                          "は文字化けして表示されます。\n\n変換するには、表計算ソフトで保存した "
-                          "CSV なら\n  morva-sheet import FILE OUT.csv\nそれ以外の問題ファイルなら"
-                          "\n  %2\nとしてから、OUT.csv を開いてください。")
-        .arg(utf8.line)
-        .arg(iconv);
+    const QString iconv = LoadString(utf8.byteOrderMark ? IDS_UTF8_ICONV_BOM : IDS_UTF8_ICONV);
+    return LoadString(IDS_UTF8_NOTICE).arg(utf8.line).arg(iconv);
 }
 
 } // namespace
@@ -118,10 +106,9 @@ bool CQuizDlg::OnInitDialog() {
     if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT,
                                WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER) ||
         !m_wndToolBar.LoadToolBar(IDR_TOOLBAR))
-        MessageBox(QStringLiteral("ツールバー初期化失敗"));
+        MessageBox(LoadString(IDS_TOOLBAR_FAILED));
     m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_ALIGN_ANY | CBRS_BORDER_BOTTOM |
                              CBRS_FLYBY | CBRS_TOOLTIPS | CBRS_SIZE_DYNAMIC);
-    m_wndToolBar.SetBitmap(LoadBitmap(IDR_TOOLBAR));
 
     const QRect rcClientStart = GetClientRect();
     const QSize sizeBar = m_wndToolBar.CalcFixedLayout(false, true);
@@ -151,8 +138,7 @@ void CQuizDlg::OnCancel() {
 
 // New, Open and the end of the run would take questions typed since the last save with them.
 bool CQuizDlg::MayDiscardQuestions() {
-    return !m_questions.HasUnsavedQuestions() ||
-           AskYesNo(QStringLiteral("保存されていない問題があります。保存せずに続けますか？"));
+    return !m_questions.HasUnsavedQuestions() || AskYesNo(LoadString(IDS_UNSAVED_QUESTIONS));
 }
 
 void CQuizDlg::OnViewComment() {
@@ -234,7 +220,7 @@ std::optional<QString> CQuizDlg::LoadQuestionFile() {
     FileError error;
     // The reader stops at the first zero byte, as the format has it, and so does the reading.
     if (!ReadUpToZeroByte(LocalPath(*path), bytes, afterZeroByte, error)) {
-        MessageBox(FileErrorMessage(QStringLiteral("ファイルを読み込めませんでした。"), error));
+        MessageBox(FileErrorMessage(LoadString(IDS_CANNOT_READ), error));
         return std::nullopt;
     }
     // Only now, with the file read, do the caption and the list change. The old questions go
@@ -247,19 +233,14 @@ std::optional<QString> CQuizDlg::LoadQuestionFile() {
         m_questions = ReadQuestionText(std::move(bytes));
         m_questions.MarkSaved();      // they are the file's
     } catch (const std::exception&) { // memory ran out, or one question's texts reach 4 GiB
-        return FileErrorMessage(QStringLiteral("ファイルを読み込めませんでした。"),
+        return FileErrorMessage(LoadString(IDS_CANNOT_READ),
                                 {FileError::Step::Read, ENOMEM, LocalPath(*path)}) +
-               QStringLiteral("\n問題の一覧は空になりました。");
+               LoadString(IDS_LIST_EMPTIED);
     }
     QStringList notices;
     // Whatever follows a zero byte would be lost for good by a save over the file.
     if (afterZeroByte)
-        notices << QStringLiteral("このファイルは %1 バイト目 (先頭を 0 として) にゼロのバイトが"
-                                  "あり、問題ファイルはそこで終わります。その後の %2 バイトは"
-                                  "読み込んでいません。このファイルに保存すると、その部分は失われ"
-                                  "ます。")
-                       .arg(readable)
-                       .arg(*afterZeroByte);
+        notices << LoadString(IDS_AFTER_ZERO_BYTE).arg(readable).arg(*afterZeroByte);
     if (utf8)
         notices << Utf8Notice(*utf8);
     return notices.join(u"\n\n");
@@ -279,5 +260,5 @@ void CQuizDlg::SaveQuestionFile() {
     if (WriteWholeFileAtomically(LocalPath(*path), content, error))
         m_questions.MarkSaved();
     else
-        MessageBox(FileErrorMessage(QStringLiteral("ファイルを保存できませんでした。"), error));
+        MessageBox(FileErrorMessage(LoadString(IDS_CANNOT_SAVE), error));
 }

@@ -4,6 +4,18 @@
 #include <limits>
 #include <new>
 #include <utility>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MORVA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MORVA_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(MORVA_ADDRESS_SANITIZER)
+#include <sanitizer/asan_interface.h>
+#endif
 
 // Memory for large data (a file's bytes, the blocks its questions live in). A large block comes
 // straight from the system, so that freeing it gives it back at once. It is not asked for in huge
@@ -12,6 +24,61 @@
 // unpredictably. Smaller requests go to the heap as usual.
 void* AllocateBlock(std::size_t size); // throws std::bad_alloc
 void FreeBlock(void* block, std::size_t size) noexcept;
+
+// Bytes of a block that hold nothing (yet), and bytes handed out from them. Only a build with
+// AddressSanitizer marks them: there a read past the end of a text into them fails at once, where
+// elsewhere it would see whatever the system left there. FreeBlock makes a block whole again.
+inline void MarkUnused([[maybe_unused]] const void* bytes, [[maybe_unused]] std::size_t size) {
+#if defined(MORVA_ADDRESS_SANITIZER)
+    ASAN_POISON_MEMORY_REGION(bytes, size);
+#endif
+}
+inline void MarkUsed([[maybe_unused]] const void* bytes, [[maybe_unused]] std::size_t size) {
+#if defined(MORVA_ADDRESS_SANITIZER)
+    ASAN_UNPOISON_MEMORY_REGION(bytes, size);
+#endif
+}
+
+// Storage handed out in pieces, one right after the other, and given back only as a whole. Blocks
+// start at `firstBlock` bytes and double up to kLargestBlock; a larger piece gets a block of its
+// own size.
+class Arena {
+public:
+    static constexpr std::size_t kLargestBlock = std::size_t{8} << 20;
+
+    explicit Arena(std::size_t firstBlock) : m_firstBlock(firstBlock) {}
+    ~Arena() { Release(); }
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    // The arena moved from is left without storage.
+    Arena(Arena&& other) noexcept : m_firstBlock(other.m_firstBlock) { *this = std::move(other); }
+    Arena& operator=(Arena&& other) noexcept;
+
+    // `size` bytes of their own, never moved until Release; throws std::bad_alloc.
+    char* Take(std::size_t size) {
+        if (m_blocks.empty() || m_blocks.back().size - m_used < size)
+            NewBlock(size);
+        char* const piece = m_blocks.back().memory + m_used;
+        m_used += size;
+        MarkUsed(piece, size);
+        return piece;
+    }
+
+    bool HasStorage() const { return m_blocks.capacity() != 0; }
+    // Frees every block.
+    void Release() noexcept;
+
+private:
+    struct Block {
+        char* memory;
+        std::size_t size;
+    };
+    void NewBlock(std::size_t atLeast);
+
+    std::size_t m_firstBlock;
+    std::vector<Block> m_blocks;
+    std::size_t m_used = 0; // of the last block
+};
 
 // An allocator over those blocks. It leaves new elements uninitialised, so that a buffer that a
 // read is about to fill costs no pass of zeros first.

@@ -1,5 +1,7 @@
 #include "ByteClasses.h"
 
+#include "FileFormat.h"
+
 #include <bit>
 #include <cstring>
 #include <initializer_list>
@@ -10,11 +12,6 @@
 #endif
 
 namespace {
-
-constexpr char kQuote = '"';
-constexpr char kComma = ',';
-constexpr char kLineFeed = '\n';
-constexpr char kPlus = '+';
 
 using byte_classes::Classify;
 

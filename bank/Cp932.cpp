@@ -40,7 +40,7 @@ public:
             for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
                 const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
                 char32_t cp = Convert(toUnicode, in, 2);
-                pairs[LeadIndex(lead)][trail] = cp;
+                pairs[LeadIndex(static_cast<unsigned char>(lead))][trail] = cp;
                 AddEncoding(fromUnicode, cp);
             }
         }
@@ -50,12 +50,8 @@ public:
         iconv_close(fromUnicode);
     }
 
-    static std::size_t LeadIndex(unsigned lead) {
-        return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
-    }
-
     std::array<char32_t, 256> single;
-    std::array<std::array<char32_t, 256>, 60> pairs;
+    std::array<std::array<char32_t, 256>, kLeadBytes> pairs;
     // Code point -> 1 or 2 bytes, high first; 0 for none. Code page 932 has characters of the
     // Basic Multilingual Plane alone: a lookup in place, where a hash table took one per character
     // of a sheet's import.
@@ -116,7 +112,7 @@ char32_t Decode(std::string_view bytes, std::size_t i, std::size_t& length) {
         return t.single[b];
     if (i + 1 >= bytes.size())
         return kInvalid;
-    const char32_t cp = t.pairs[Tables::LeadIndex(b)][static_cast<unsigned char>(bytes[i + 1])];
+    const char32_t cp = t.pairs[LeadIndex(b)][static_cast<unsigned char>(bytes[i + 1])];
     if (cp != kInvalid)
         length = 2;
     return cp;

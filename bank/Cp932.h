@@ -15,6 +15,13 @@ constexpr bool IsLeadByte(unsigned char b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+// How many lead bytes there are, and where lead byte `lead` stands among them, from 0: the row of
+// a table of double-byte characters.
+inline constexpr std::size_t kLeadBytes = 60;
+constexpr std::size_t LeadIndex(unsigned char lead) {
+    return lead <= 0x9F ? lead - 0x81u : lead - 0xE0u + 31;
+}
+
 // Decodes the character that starts at bytes[i] (i < bytes.size()); `length` gets the bytes it
 // took (1 or 2). A byte that begins no valid character gives kInvalid with length 1, so decoding
 // can go on with the next byte.

@@ -370,6 +370,102 @@ bool IsSticky(const std::string& folder) {
     return stat(folder.c_str(), &st) == 0 && (st.st_mode & S_ISVTX) != 0;
 }
 
+// Where a save goes: the file that `path` names, with its links followed, and the folder that
+// holds it, where its temporary file goes (on the same file system, so that the rename works).
+struct SaveTarget {
+    explicit SaveTarget(const std::string& given) : path(given) {}
+
+    const std::string& path; // as given, for messages
+    std::string file;
+    std::string folder;       // "." for a file in the working folder
+    std::string folderPrefix; // what goes before a name in that folder: "" or ending in "/"
+    std::string prefix;       // of the file's temporary files' names
+    struct stat old {};       // of the file, when it exists
+    bool exists = false;
+};
+
+// Finds the target of a save and whether it may be written: a folder, a device or a pipe may not,
+// nor a file that the user may not write.
+bool FindTarget(SaveTarget& to, FileError& error) {
+    if (!ResolveLinks(to.path, to.file, to.old, to.exists, error))
+        return false;
+    if (to.exists && S_ISDIR(to.old.st_mode))
+        return Fail(error, FileError::Step::Write, to.path, EISDIR);
+    if (to.exists && !S_ISREG(to.old.st_mode)) // renaming over a device or a pipe would replace it
+        return Fail(error, FileError::Step::Write, to.path, FileError::kNotRegularFile);
+    // As the kernel would decide a write: mode bits and owner for a user, anything for root.
+    if (to.exists && faccessat(AT_FDCWD, to.file.c_str(), W_OK, AT_EACCESS) != 0)
+        return Fail(error, FileError::Step::Write, to.path, errno);
+    const std::size_t nameStart = to.file.rfind('/') + 1; // 0 when there is no slash
+    to.folderPrefix = to.file.substr(0, nameStart);
+    to.folder = nameStart == 0 ? "." : to.folderPrefix;
+    to.prefix = TemporaryPrefix(to.file.substr(nameStart));
+    return true;
+}
+
+// Root replacing another user's file: the file stays theirs. Another user cannot give a file
+// away, so for them the new file is their own, as any new file would be; but it keeps the old
+// group where they belong to it, so that a file shared in a group stays shared. Returns 0 or the
+// error number.
+int KeepOwner(int fd, const struct stat& old, const struct stat& created) {
+    if ((created.st_uid != old.st_uid || created.st_gid != old.st_gid) &&
+        fchown(fd, old.st_uid, old.st_gid) != 0) {
+        if (geteuid() == 0)
+            return errno;
+        (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    }
+    return 0;
+}
+
+// Makes the temporary file what the old file was with the new content: its owner, the content,
+// its mode and attributes; then flushes it to disk. Returns 0 or the error number. Should making
+// the content throw, the temporary file is removed first.
+int FillTemporaryFile(int fd, const std::string& temporary, const FileContent& content,
+                      const SaveTarget& to, const struct stat& created) {
+    int reason = to.exists ? KeepOwner(fd, to.old, created) : 0;
+    if (reason == 0) {
+        try {
+            reason = WriteContent(fd, content);
+        } catch (...) { // making the content failed: leave nothing behind
+            unlink(temporary.c_str());
+            throw;
+        }
+    }
+    // After the owner, since a change of owner clears the set-id bits.
+    if (reason == 0 && to.exists && fchmod(fd, to.old.st_mode & 07777) != 0)
+        reason = errno;
+    if (reason == 0 && to.exists)
+        reason = CopyAttributes(to.file, fd);
+    if (reason == 0 && fsync(fd) != 0)
+        reason = errno;
+    return reason;
+}
+
+// The rename of the complete temporary file over the target failed for `reason`. A sticky folder
+// keeps another user's file from being replaced: it is rewritten in place then, with the content
+// the temporary file holds. The temporary file goes either way.
+bool RenameRefused(int fd, int reason, const std::string& temporary, const SaveTarget& to,
+                   FileError& error) {
+    if (reason == EPERM && to.exists && IsSticky(to.folder)) {
+        std::string bytes;
+        reason = lseek(fd, 0, SEEK_SET) != 0 ? errno : ReadAll(fd, 0, bytes);
+        unlink(temporary.c_str());
+        if (reason != 0)
+            return Fail(error, FileError::Step::Write, to.path, reason);
+        return RewriteInPlace(to.file, Whole(bytes), to.path, error);
+    }
+    unlink(temporary.c_str());
+    return Fail(error, FileError::Step::Replace, to.path, reason);
+}
+
+// Makes a rename in the folder lasting. The new file is complete and in place whatever this
+// gives, so its result is not a failure of the save.
+void SyncFolder(const std::string& folder) {
+    const Descriptor folderFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.Get() >= 0)
+        fsync(folderFd.Get());
+}
+
 } // namespace
 
 std::string DescribeInEnglish(const FileError& error) {
@@ -415,86 +511,29 @@ bool ReadUpToZeroByte(const std::string& path, FileBytes& bytes,
 
 bool WriteWholeFileAtomically(const std::string& path, const FileContent& content,
                               FileError& error) {
-    std::string target;
-    struct stat old;
-    bool exists = false;
-    if (!ResolveLinks(path, target, old, exists, error))
+    SaveTarget to(path);
+    if (!FindTarget(to, error))
         return false;
-    if (exists && S_ISDIR(old.st_mode))
-        return Fail(error, FileError::Step::Write, path, EISDIR);
-    if (exists && !S_ISREG(old.st_mode)) // renaming over a device or a pipe would replace it
-        return Fail(error, FileError::Step::Write, path, FileError::kNotRegularFile);
-    // As the kernel would decide a write: mode bits and owner for a user, anything for root.
-    if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-        return Fail(error, FileError::Step::Write, path, errno);
-
-    // The temporary file sits beside the target, so that the rename stays on one file system.
-    const std::size_t nameStart = target.rfind('/') + 1; // 0 when there is no slash
-    const std::string folder = nameStart == 0 ? "." : target.substr(0, nameStart);
-    const std::string prefix = TemporaryPrefix(target.substr(nameStart));
-    RemoveLeftovers(folder, prefix);
+    RemoveLeftovers(to.folder, to.prefix);
     std::string temporary;
     struct stat created;
     // Never more bits than the old file has, from the start: the content is its content.
-    Descriptor fd(CreateTemporaryFile(target.substr(0, nameStart) + prefix,
-                                      exists ? old.st_mode & 0777 : 0666, temporary, created));
-    if (fd.Get() < 0 && exists && (errno == EACCES || errno == EPERM))
-        return RewriteInPlace(target, content, path, error);
+    Descriptor fd(CreateTemporaryFile(
+        to.folderPrefix + to.prefix, to.exists ? to.old.st_mode & 0777 : 0666, temporary, created));
+    if (fd.Get() < 0 && to.exists && (errno == EACCES || errno == EPERM))
+        return RewriteInPlace(to.file, content, path, error);
     if (fd.Get() < 0)
         return Fail(error, FileError::Step::Write, path, errno);
 
-    // Root replacing another user's file: the file stays theirs. Another user cannot give a
-    // file away, so for them the new file is their own, as any new file would be; but it keeps
-    // the old group where they belong to it, so that a file shared in a group stays shared.
-    int reason = 0;
-    if (exists && (created.st_uid != old.st_uid || created.st_gid != old.st_gid) &&
-        fchown(fd.Get(), old.st_uid, old.st_gid) != 0) {
-        if (geteuid() == 0)
-            reason = errno;
-        else
-            (void)fchown(fd.Get(), static_cast<uid_t>(-1), old.st_gid);
+    if (const int reason = FillTemporaryFile(fd.Get(), temporary, content, to, created);
+        reason != 0) {
+        unlink(temporary.c_str());
+        return Fail(error, FileError::Step::Write, path, reason);
     }
-    if (reason == 0) {
-        try {
-            reason = WriteContent(fd.Get(), content);
-        } catch (...) { // making the content failed: leave nothing behind
-            unlink(temporary.c_str());
-            throw;
-        }
-    }
-    // After the owner, since a change of owner clears the set-id bits.
-    if (reason == 0 && exists && fchmod(fd.Get(), old.st_mode & 07777) != 0)
-        reason = errno;
-    if (reason == 0 && exists)
-        reason = CopyAttributes(target, fd.Get());
-    if (reason == 0 && fsync(fd.Get()) != 0)
-        reason = errno;
     // Still open, and so locked, while it is renamed: no other save takes it for a leftover.
     // What its close gives after that does not matter: the content is on disk.
-    FileError::Step step = FileError::Step::Write;
-    if (reason == 0 && rename(temporary.c_str(), target.c_str()) != 0) {
-        reason = errno;
-        step = FileError::Step::Replace;
-    }
-    // A sticky folder keeps another user's file from being replaced: it is rewritten in place,
-    // with the content the temporary file holds.
-    if (step == FileError::Step::Replace && reason == EPERM && exists && IsSticky(folder)) {
-        std::string bytes;
-        reason = lseek(fd.Get(), 0, SEEK_SET) != 0 ? errno : ReadAll(fd.Get(), 0, bytes);
-        unlink(temporary.c_str());
-        if (reason != 0)
-            return Fail(error, FileError::Step::Write, path, reason);
-        return RewriteInPlace(target, Whole(bytes), path, error);
-    }
-    if (reason != 0) {
-        unlink(temporary.c_str());
-        return Fail(error, step, path, reason);
-    }
-
-    // Make the rename itself lasting. The new file is complete and in place whatever this
-    // gives, so its result is not a failure of the save.
-    const Descriptor folderFd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderFd.Get() >= 0)
-        fsync(folderFd.Get());
+    if (rename(temporary.c_str(), to.file.c_str()) != 0)
+        return RenameRefused(fd.Get(), errno, temporary, to, error);
+    SyncFolder(to.folder);
     return true;
 }

@@ -57,8 +57,10 @@ inline FileContent Whole(std::string_view bytes) {
 // user may not write is refused. Only when the file can be written but not replaced (the folder
 // cannot be written, or it is sticky and the file another user's), the file is rewritten in place:
 // locked, in one write of the whole new content, and any failure there puts the old bytes back.
-// On failure the old file is untouched and no temporary file is left behind, also when making
-// the content throws (the exception goes on to the caller).
+// On failure no temporary file is left behind and the old file holds its old bytes, also when
+// making the content throws (the exception goes on to the caller); only a failure with the step
+// Restore or Close says otherwise for a rewrite in place, and a kill or crash during one can leave
+// part of the new content.
 bool WriteWholeFileAtomically(const std::string& path, const FileContent& content,
                               FileError& error);
 

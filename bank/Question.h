@@ -8,17 +8,11 @@
 // One four-choice question. Texts are byte strings in code page 932. A question never changes
 // once built; the editor appends new ones instead of altering stored ones.
 //
-// The six texts lie one after the other in one block: a question made here owns a copy of them,
-// while one that the question list makes from a file's bytes keeps them where the file reader
-// laid them out, in bytes that the list holds.
+// Only the question list makes questions, in storage of its own: the six texts lie one after the
+// other in bytes that the list holds, where the file reader laid them out or where the list copied
+// those of an appended question. A question holds nothing to release.
 class CQuestion {
 public:
-    // Throws std::length_error when the six texts together reach 4 GiB.
-    CQuestion(std::string_view text, std::string_view choiceA, std::string_view choiceB,
-              std::string_view choiceC, std::string_view choiceD, std::int32_t correct,
-              std::string_view comment);
-    virtual ~CQuestion();
-
     CQuestion(const CQuestion&) = delete;
     CQuestion& operator=(const CQuestion&) = delete;
 
@@ -39,16 +33,15 @@ public:
 
 private:
     friend class CQuestionList;
-    // Made by the list in its own storage; the texts stay where they are.
-    CQuestion(const char* texts, const Ends& ends, std::int32_t correct);
+    CQuestion(const char* texts, const Ends& ends, std::int32_t correct)
+        : m_nCorrect(correct), m_ends(ends), m_texts(texts) {}
 
     std::string_view Piece(std::size_t k) const {
         const std::uint32_t begin = k == 0 ? 0 : m_ends[k - 1];
         return {m_texts + begin, m_ends[k] - begin};
     }
 
-    // Ends in 32 bits keep a question read from a file at 48 bytes besides its texts.
+    // Ends in 32 bits keep a question at 40 bytes besides its texts.
     const Ends m_ends;
-    const bool m_bInList; // made by the list: neither it nor its texts come from new
     const char* const m_texts;
 };

@@ -1,6 +1,7 @@
 #include "QuestionFile.h"
 
 #include "ByteClasses.h"
+#include "FileFormat.h"
 #include "Records.h"
 #include "Split.h"
 
@@ -10,18 +11,14 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <utility>
 
 namespace {
 
-constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
-constexpr char kPlus = '+';
-constexpr char kComma = ',';
-constexpr char kQuote = '"';
-constexpr std::size_t kFieldCount = 7;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -357,15 +354,17 @@ public:
         for (const std::size_t length : question.sizes)
             m_next += length;
     }
+    // Where the texts laid out so far end.
+    char* End() const { return m_next; }
 
 private:
     char* m_next;
 };
 
-std::unique_ptr<CQuestion> MakeQuestion(std::string (&fields)[kFieldCount]) {
+void AddQuestion(CQuestionList& questions, std::string (&fields)[kFieldCount]) {
     fields[6].resize(FixUpComment(fields[6].data(), fields[6].size()));
-    return std::make_unique<CQuestion>(fields[0], fields[1], fields[2], fields[3], fields[4],
-                                       ParseIndex(fields[5]), fields[6]);
+    questions.Add(fields[0], fields[1], fields[2], fields[3], fields[4], ParseIndex(fields[5]),
+                  fields[6]);
 }
 
 // Gathers the writer's lines into chunks for the sink. A line that fits in a chunk is written
@@ -423,6 +422,7 @@ CQuestionList ReadQuestionText(FileBytes bytes) {
     RecordScan records(text);
     for (ScannedRecord found; records.Next(found);)
         layout.Add(kept.data(), found, questions);
+    MarkUnused(layout.End(), static_cast<std::size_t>(kept.data() + kept.size() - layout.End()));
     return questions;
 }
 
@@ -447,7 +447,7 @@ CQuestionList ReadQuestionTextByRecords(std::string_view bytes) {
             if (SplitField(fields[k], record.data(), static_cast<std::int32_t>(record.size()),
                            static_cast<std::int32_t>(k), kComma, kLineFeed, kQuote, kQuote) == 0)
                 fields[k].clear();
-        questions.Add(MakeQuestion(fields));
+        AddQuestion(questions, fields);
     }
     return questions;
 }

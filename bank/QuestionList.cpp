@@ -1,6 +1,6 @@
 #include "QuestionList.h"
 
-#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #if defined(__GLIBC__)
@@ -8,9 +8,6 @@
 #endif
 
 namespace {
-
-// Blocks start small, for the many short files, and double up to this size.
-constexpr std::size_t kLargestBlock = std::size_t{8} << 20;
 
 // The C library keeps freed memory for its next requests, and after a large list that can be
 // much of the program's memory: hand it back. Large blocks go back by themselves; what a list of
@@ -35,20 +32,27 @@ CQuestionList& CQuestionList::operator=(CQuestionList&& other) noexcept {
     if (this != &other) {
         ClearQuestions();
         m_items = std::exchange(other.m_items, {});
-        m_added = std::exchange(other.m_added, {});
         m_kept = std::exchange(other.m_kept, {});
-        m_blocks = std::exchange(other.m_blocks, {});
-        m_lastBlockUsed = other.m_lastBlockUsed;
+        m_questions = std::move(other.m_questions);
+        m_texts = std::move(other.m_texts);
         m_bUnsaved = std::exchange(other.m_bUnsaved, false);
     }
     return *this;
 }
 
-void CQuestionList::Add(std::unique_ptr<CQuestion> question) {
-    if (m_added.size() == m_added.capacity()) // so that the second push cannot fail
-        m_added.reserve(2 * m_added.size() + 1);
-    m_items.push_back(question.get());
-    m_added.push_back(question.release());
+void CQuestionList::Add(std::string_view text, std::string_view choiceA, std::string_view choiceB,
+                        std::string_view choiceC, std::string_view choiceD, std::int32_t correct,
+                        std::string_view comment) {
+    const std::string_view texts[6] = {text, choiceA, choiceB, choiceC, choiceD, comment};
+    const CQuestion::Ends ends =
+        CQuestion::EndsOf({text.size(), choiceA.size(), choiceB.size(), choiceC.size(),
+                           choiceD.size(), comment.size()});
+    char* const copy = m_texts.Take(ends.back());
+    char* out = copy;
+    for (const std::string_view piece : texts)
+        if (!piece.empty()) // an empty view may have no bytes to copy from
+            out = static_cast<char*>(std::memcpy(out, piece.data(), piece.size())) + piece.size();
+    AddKept(copy, ends, correct);
     m_bUnsaved = true;
 }
 
@@ -57,36 +61,22 @@ std::span<char> CQuestionList::KeepBytes(FileBytes bytes) {
 }
 
 void CQuestionList::AddKept(const char* texts, const CQuestion::Ends& ends, std::int32_t correct) {
-    if (m_blocks.empty() || m_blocks.back().size - m_lastBlockUsed < sizeof(CQuestion)) {
-        const std::size_t size = m_blocks.empty()
-                                     ? 64 * sizeof(CQuestion)
-                                     : std::min(2 * m_blocks.back().size, kLargestBlock);
-        m_blocks.reserve(m_blocks.size() + 1); // so that the block cannot be lost
-        m_blocks.push_back({AllocateBlock(size), size});
-        m_lastBlockUsed = 0;
-    }
-    void* const place = static_cast<char*>(m_blocks.back().memory) + m_lastBlockUsed;
-    // Should the list fail to grow, the question is not destroyed: it holds nothing to release,
-    // and the next one takes its place.
+    void* const place = m_questions.Take(sizeof(CQuestion));
+    // Should the list fail to grow, the question holds nothing to release: its place stays unused.
     m_items.push_back(new (place) CQuestion(texts, ends, correct));
-    m_lastBlockUsed += sizeof(CQuestion);
 }
 
 void CQuestionList::ClearQuestions() {
     m_bUnsaved = false;
-    if (m_items.capacity() == 0 && m_kept.capacity() == 0 && m_blocks.capacity() == 0)
+    if (m_items.capacity() == 0 && m_kept.capacity() == 0 && !m_questions.HasStorage() &&
+        !m_texts.HasStorage())
         return; // never had storage
-    // Going through the list's own questions would touch all of their memory once more, only
-    // to give it back.
-    for (const CQuestion* question : m_added)
-        delete question;
+    // The questions hold nothing to release: their memory goes as a whole, untouched.
     const std::size_t count = m_items.size();
     // Swapping with an empty vector is the one way that surely gives the storage back.
     decltype(m_items)().swap(m_items);
-    std::vector<const CQuestion*>().swap(m_added);
-    for (const Block& block : m_blocks)
-        FreeBlock(block.memory, block.size);
-    std::vector<Block>().swap(m_blocks);
+    m_questions.Release();
+    m_texts.Release();
     std::vector<FileBytes>().swap(m_kept);
     GiveMemoryBack(count);
 }

@@ -4,16 +4,18 @@
 #include "Question.h"
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 // The program's one ordered collection of questions. It owns every question in it; questions are
 // only ever appended, and only ClearQuestions deletes them.
 //
-// The questions of a file live in few large blocks: the list keeps the file's bytes, in which the
-// reader lays out their texts, and makes the questions themselves in storage of its own.
+// Every question lives in few large blocks, made in the list's own storage: the list keeps a
+// file's bytes, in which the reader lays out the texts of its questions, and copies the texts of
+// a question appended with Add into storage of its own. Nothing is released question by question.
 class CQuestionList {
 public:
     CQuestionList() = default;
@@ -31,7 +33,11 @@ public:
     // The caller keeps 0 <= i < GetCount().
     const CQuestion* operator[](std::size_t i) const { return m_items[i]; }
 
-    void Add(std::unique_ptr<CQuestion> question);
+    // Appends a question with copies of these texts. Throws std::length_error, before it copies
+    // anything, when the six texts together reach 4 GiB; the list is then as it was.
+    void Add(std::string_view text, std::string_view choiceA, std::string_view choiceB,
+             std::string_view choiceC, std::string_view choiceD, std::int32_t correct,
+             std::string_view comment);
 
     // Whether questions were added with Add since the list was last emptied or marked saved: work
     // that is nowhere but here.
@@ -39,8 +45,7 @@ public:
     // The list is now what a file holds: it was saved, or read from the file.
     void MarkSaved() { m_bUnsaved = false; }
 
-    // Deletes every question, first first, releases the storage and gives the memory back to the
-    // system.
+    // Deletes every question, releases the storage and gives the memory back to the system.
     void ClearQuestions();
 
     auto begin() const { return m_items.begin(); }
@@ -54,17 +59,9 @@ public:
     void AddKept(const char* texts, const CQuestion::Ends& ends, std::int32_t correct);
 
 private:
-    struct Block {
-        void* memory;
-        std::size_t size;
-    };
-
-    std::vector<const CQuestion*, BlockAllocator<const CQuestion*>> m_items; // owned
-    // Those of m_items that Add took, in list order: the only ones to delete one by one. The
-    // list's own questions hold nothing to release; their blocks go as a whole.
-    std::vector<const CQuestion*> m_added;
+    std::vector<const CQuestion*, BlockAllocator<const CQuestion*>> m_items; // in m_questions
     std::vector<FileBytes> m_kept;
-    std::vector<Block> m_blocks; // the questions that the list made
-    std::size_t m_lastBlockUsed = 0;
+    Arena m_questions{64 * sizeof(CQuestion)};
+    Arena m_texts{4096}; // of the questions that Add took
     bool m_bUnsaved = false;
 };

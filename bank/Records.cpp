@@ -1,11 +1,6 @@
 #include "Records.h"
 
-namespace {
-
-constexpr char kLineFeed = '\n';
-constexpr char kPlus = '+';
-
-} // namespace
+#include "FileFormat.h"
 
 std::string_view ReadableText(std::string_view bytes) {
     return bytes.substr(0, bytes.find('\0'));

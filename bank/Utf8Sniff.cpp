@@ -1,5 +1,6 @@
 #include "Utf8Sniff.h"
 
+#include "FileFormat.h"
 #include "Records.h"
 #include "Utf8.h"
 
@@ -8,8 +9,6 @@
 #include <cstring>
 
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Eight bytes at a time: most question files are long runs of ASCII.
 std::size_t FirstNonAscii(std::string_view text) {
@@ -30,7 +29,7 @@ std::size_t FirstNonAscii(std::string_view text) {
 
 std::optional<Utf8Sniff> SniffUtf8(std::string_view fileBytes) {
     const std::string_view text = ReadableText(fileBytes);
-    const bool marked = text.starts_with(kByteOrderMark);
+    const bool marked = text.starts_with(kUtf8ByteOrderMark);
     const std::size_t at = marked ? 0 : FirstNonAscii(text);
     if (!marked && (at == std::string_view::npos ||
                     FirstInvalidUtf8(text.substr(at)) != std::string_view::npos))

@@ -5,8 +5,6 @@
 #include "ModalServices.h"
 #include "Text.h"
 
-#include <memory>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -28,26 +26,18 @@ const TextField kTextFields[] = {
 // boundaries, a plus sign vanishes on reading, a zero byte ends the file there, and a character
 // without a code page 932 form would be saved as "?". Line breaks the writer carries.
 QString Problem(const QString& field, char32_t cp) {
-    const QString tail = u"問題は追加していません。"_s;
+    const QString tail = LoadString(IDS_NOT_ADDED);
     if (cp == U'"')
-        return field +
-               u"に半角の二重引用符「\"」が入っています。問題ファイルではこの記号が項目の"
-               u"区切りになるため、保存すると問題が崩れます。全角の「“」「”」に置き換え"
-               u"てください。"_s +
-               tail;
+        return field + LoadString(IDS_HAS_QUOTATION_MARK) + tail;
     if (cp == U'+')
-        return field +
-               u"に半角のプラス記号「+」が入っています。この記号は問題ファイルを読み込む"
-               u"ときに消えてしまいます。全角の「＋」に置き換えてください。"_s +
-               tail;
+        return field + LoadString(IDS_HAS_PLUS_SIGN) + tail;
     if (cp != 0 && HasBytes(cp))
         return {};
     const QString code = u"U+"_s + QString::number(cp, 16).toUpper().rightJustified(4, u'0');
     const QString shown = QChar::isPrint(cp)
-                              ? u"「"_s + QString::fromUcs4(&cp, 1) + u"」("_s + code + u')'
+                              ? LoadString(IDS_UNSAVABLE_SHOWN).arg(QString::fromUcs4(&cp, 1), code)
                               : u' ' + code + u' ';
-    return field + u"に、問題ファイルに保存できない文字"_s + shown +
-           u"が入っています。別の文字に置き換えてください。"_s + tail;
+    return field + LoadString(IDS_HAS_UNSAVABLE) + shown + LoadString(IDS_REPLACE_IT) + tail;
 }
 
 } // namespace
@@ -86,9 +76,8 @@ void CEditDlg::OnNew() {
         return;
     }
     UpdateData(true);
-    m_appendTo.Add(std::make_unique<CQuestion>(m_strQuestion, m_strChoiceA, m_strChoiceB,
-                                               m_strChoiceC, m_strChoiceD, m_nChoice,
-                                               m_strComment));
+    m_appendTo.Add(m_strQuestion, m_strChoiceA, m_strChoiceB, m_strChoiceC, m_strChoiceD, m_nChoice,
+                   m_strComment);
     // The total read back is the count before the append: the new question's index.
     ShowQuestion(Total());
 }
@@ -104,9 +93,7 @@ QString CEditDlg::FormProblem() const {
         QWidget* control = &DlgItem<QWidget>(field.id);
         // What it shows is not the question's text: a question made of it would lose the rest.
         if (IsShortened(control))
-            return name +
-                   u"は長すぎるため、先頭の一部だけを表示しています。この表示からは問題を追加でき"
-                   u"ません。「Clear」で空にしてから入力してください。問題は追加していません。"_s;
+            return name + LoadString(IDS_SHOWN_SHORTENED) + LoadString(IDS_NOT_ADDED);
         for (const char32_t cp : ControlText(control).toUcs4())
             if (QString problem = Problem(name, cp); !problem.isEmpty())
                 return problem;

@@ -1,6 +1,7 @@
 #include "DataExchange.h"
 
 #include "Dialog.h"
+#include "LayerTexts.h"
 #include "ModalServices.h"
 #include "RichEdit.h"
 #include "Text.h"
@@ -104,13 +105,13 @@ void DDX_Text(CDataExchange& dx, int id, unsigned& value) {
     if (!dx.m_bSaveAndValidate)
         SetControlText(dx.Control(id), QString::number(value));
     else if (!ParseUnsigned(ControlText(dx.Control(id)), value))
-        dx.Fail(QStringLiteral("0 以上の整数を半角数字で入力してください。"));
+        dx.Fail(LoadLayerText(LayerText::NotANumber));
 }
 
 void DDV_MinMaxUInt(CDataExchange& dx, unsigned value, unsigned min, unsigned max) {
     if (dx.Failed() || !dx.m_bSaveAndValidate || (value >= min && value <= max))
         return;
-    dx.Fail(QStringLiteral("%1 から %2 までの整数を入力してください。").arg(min).arg(max));
+    dx.Fail(LoadLayerText(LayerText::NumberOutOfRange).arg(min).arg(max));
 }
 
 void DDX_Radio(CDataExchange& dx, int firstId, int& value) {

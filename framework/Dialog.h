@@ -14,6 +14,7 @@
 class CDataExchange;
 class CMenu;
 class CSystemMenu;
+struct DialogFont;
 class QKeyEvent;
 class QPushButton;
 
@@ -132,7 +133,12 @@ private:
     // construction, else the main window; null when that has no window.
     CDialog* OwnerFor(CDialog* parent) const;
     [[noreturn]] void NoDlgItem(int id, const char* kind) const;
+    // The window and its controls, in steps.
     void BuildWindow(CDialog* owner);
+    void BuildHost(const DialogFont& font);
+    std::vector<QWidget*> BuildControls(const DialogFont& font);
+    void SetTabOrder(const std::vector<QWidget*>& widgets);
+    void BindAccelerators();
     QWidget* BuildControl(const ControlTemplate& item, QWidget* parent,
                           class QButtonGroup*& radioGroup);
     void Notify(Event event, int id);

@@ -19,7 +19,8 @@ constexpr Variant kSharper[] = {{1.5, "@1.5x.png"}, {2.0, "@2x.png"}};
 
 QIcon LoadIcon(int id) {
     const QString base = QStringLiteral(":/res/icon/%1").arg(id);
-    if (QPixmap(base + QStringLiteral(".ico")).isNull())
+    // Decoded once, when it is first drawn.
+    if (!QFileInfo::exists(base + QStringLiteral(".ico")))
         return {};
     QIcon icon(base + QStringLiteral(".ico"));
     // Qt picks among the sizes the one for the screen's device pixel ratio.

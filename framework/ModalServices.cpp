@@ -1,6 +1,7 @@
 #include "ModalServices.h"
 
 #include "Dialog.h"
+#include "LayerTexts.h"
 
 #include <QAbstractFileIconProvider>
 #include <QApplication>
@@ -79,10 +80,10 @@ public:
     }
     QString type(const QFileInfo& info) const override {
         if (info.isDir())
-            return QStringLiteral("フォルダー");
+            return LoadLayerText(LayerText::FolderType);
         const QString suffix = info.suffix();
-        return suffix.isEmpty() ? QStringLiteral("ファイル")
-                                : suffix.toUpper() + QStringLiteral(" ファイル");
+        return suffix.isEmpty() ? LoadLayerText(LayerText::FileType)
+                                : suffix.toUpper() + LoadLayerText(LayerText::FileOfType);
     }
 };
 
@@ -142,8 +143,8 @@ class QtModalServices final : public ModalServices {
                         owner);
         box.setTextFormat(Qt::PlainText);
         FitCaption(box);
-        box.button(QMessageBox::Yes)->setText(QStringLiteral("はい"));
-        box.button(QMessageBox::No)->setText(QStringLiteral("いいえ"));
+        box.button(QMessageBox::Yes)->setText(LoadLayerText(LayerText::Yes));
+        box.button(QMessageBox::No)->setText(LoadLayerText(LayerText::No));
         box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;

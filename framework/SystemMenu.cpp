@@ -1,5 +1,7 @@
 #include "SystemMenu.h"
 
+#include "LayerTexts.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -51,8 +53,8 @@ private:
 
 CSystemMenu::CSystemMenu(QWidget* window, std::function<void(unsigned id)> onSysCommand)
     : m_menu(new QMenu(window)), m_onSysCommand(std::move(onSysCommand)) {
-    AppendMenu(MF_STRING, SC_MOVE, QStringLiteral("移動(&M)"));
-    AppendMenu(MF_STRING, SC_CLOSE, QStringLiteral("閉じる(&C)"));
+    AppendMenu(MF_STRING, SC_MOVE, LoadLayerText(LayerText::MenuMove));
+    AppendMenu(MF_STRING, SC_CLOSE, LoadLayerText(LayerText::MenuClose));
     // Alt+Space as on other systems, which many window managers keep to themselves; Shift+F10 and
     // the Menu key, the keyboard's right-click, wherever the focus is in the window (where the
     // window system makes no context menu request of the Menu key, its shortcut opens the menu).

@@ -1,6 +1,7 @@
 #include "Text.h"
 
 #include "Cp932.h"
+#include "LayerTexts.h"
 
 #include <QList>
 
@@ -86,8 +87,8 @@ ShownText ShownQStringFromBytes(std::string_view bytes, bool multiLine,
     const qsizetype cut = kShownCharacters;
     shown.text.truncate(cut);
     // In front, where it is seen without scrolling through the text.
-    const QString notice = u"［長すぎるため、先頭の %1 文字だけを表示しています］"_s.arg(cut) +
-                           (multiLine ? u"\n"_s : u" "_s);
+    const QString notice =
+        LoadLayerText(LayerText::ShortenedNotice).arg(cut) + (multiLine ? u"\n"_s : u" "_s);
     for (std::size_t& position : positions)
         position = std::min(position, static_cast<std::size_t>(cut)) +
                    static_cast<std::size_t>(notice.size());

@@ -1,10 +1,11 @@
 #include "QuestionPane.h"
 
+#include "LoadResource.h"
 #include "Resource.h"
 #include "Text.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <array>
 #include <limits>
 
 CQuestionPane::CQuestionPane(int templateId, const CQuestionList& questions, CDialog* parent)
@@ -22,6 +23,7 @@ bool CQuestionPane::OnMessage(Event event, int id) {
 
 void CQuestionPane::ShowQuestion(unsigned index) {
     const std::size_t count = m_questions.GetCount();
+    m_nTotal = count;
     m_strTotal = std::to_string(count);
     const CQuestion* question = nullptr; // the empty list leaves m_nIndex alone
     if (count == 0) {
@@ -36,7 +38,7 @@ void CQuestionPane::ShowQuestion(unsigned index) {
     // What a screen reader adds to the number field's name: where the question stands in the list.
     DlgItem<QWidget>(IDC_NUMBER)
         .setAccessibleDescription(
-            QStringLiteral("%1 / %2").arg(m_nNumber).arg(QString::fromStdString(m_strTotal)));
+            LoadString(IDS_POSITION).arg(m_nNumber).arg(QString::fromStdString(m_strTotal)));
 }
 
 void CQuestionPane::ShowTexts(const CQuestion*) {
@@ -46,14 +48,16 @@ void CQuestionPane::ShowTexts(const CQuestion*) {
 // No more of a text than the controls show: a text of hundreds of megabytes is not copied whole,
 // nor has memory to be found for it.
 void CQuestionPane::SetTexts(const CQuestion* question) {
-    static const CQuestion kNone("", "", "", "", "", 0, "");
-    const CQuestion& from = question ? *question : kNone;
-    m_strQuestion = ShownPart(from.GetText());
-    m_strChoiceA = ShownPart(from.GetChoice(0));
-    m_strChoiceB = ShownPart(from.GetChoice(1));
-    m_strChoiceC = ShownPart(from.GetChoice(2));
-    m_strChoiceD = ShownPart(from.GetChoice(3));
-    m_strComment = ShownPart(from.GetComment());
+    std::array<std::string_view, 6> texts{}; // no question: all empty
+    if (question)
+        texts = {question->GetText(),    question->GetChoice(0), question->GetChoice(1),
+                 question->GetChoice(2), question->GetChoice(3), question->GetComment()};
+    m_strQuestion = ShownPart(texts[0]);
+    m_strChoiceA = ShownPart(texts[1]);
+    m_strChoiceB = ShownPart(texts[2]);
+    m_strChoiceC = ShownPart(texts[3]);
+    m_strChoiceD = ShownPart(texts[4]);
+    m_strComment = ShownPart(texts[5]);
 }
 
 bool CQuestionPane::OnInitDialog() {
@@ -89,9 +93,8 @@ void CQuestionPane::OnMoveTo() {
     ShowQuestion(m_nNumber - 1);
 }
 
-// The total field only ever holds the count that ShowQuestion wrote.
 unsigned CQuestionPane::Total() const {
-    return static_cast<unsigned>(std::atoi(m_strTotal.c_str()));
+    return static_cast<unsigned>(m_nTotal);
 }
 
 unsigned CQuestionPane::NumberBound() const {

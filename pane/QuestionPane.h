@@ -15,7 +15,9 @@ public:
     // while the pane was not looking, nothing is read outside it.
     void ShowQuestion(unsigned index);
 
-    // 0-based index of the question shown. The main window sets it to 0 before Open.
+    // 0-based index of the question shown. ShowQuestion keeps it inside the list; the main window
+    // sets it to 0 once Open has read a file, for the case of an empty one, which ShowQuestion
+    // leaves it alone for.
     unsigned m_nIndex = 0;
 
 protected:
@@ -50,9 +52,11 @@ protected:
     std::string m_strQuestion; // the question's text (its shown part), as the pane shows it
     int m_nChoice = 0;         // the checked button, 0 to 3 for (A) to (D)
     unsigned m_nNumber = 0;    // 1-based number shown; 0 while the list is empty
-    std::string m_strTotal;    // the count, as of the last ShowQuestion
+    std::string m_strTotal;    // the count, as of the last ShowQuestion, as the pane shows it
 
 private:
+    std::size_t m_nTotal = 0; // the same as a number
+
     void OnPrev();
     void OnMoveTo();
 };

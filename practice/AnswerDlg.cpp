@@ -1,6 +1,8 @@
 #include "AnswerDlg.h"
 
+#include "ChoiceLabels.h"
 #include "DataExchange.h"
+#include "LoadResource.h"
 #include "Markup.h"
 #include "ModalServices.h"
 #include "RichEdit.h"
@@ -14,18 +16,11 @@
 namespace {
 
 // The renderer counts characters; the box is given byte offsets.
-std::array<ByteRange, 4> ByteRanges(const RenderedMarkup& rendered) {
+std::array<ByteRange, 4> UnderlinedBytes(const RenderedMarkup& rendered) {
+    const std::array<MarkupRange, 4> bytes = ByteRanges(rendered);
     std::array<ByteRange, 4> ranges{};
-    std::size_t byte = 0, character = 0;
-    auto advanceTo = [&](std::size_t target) {
-        for (; character < target && byte < rendered.text.size(); ++character)
-            byte += Cp932CharSize(rendered.text, byte);
-        return byte;
-    };
-    for (std::size_t i = 0; i < rendered.rangeCount; ++i) {
-        ranges[i].first = advanceTo(rendered.ranges[i].first);
-        ranges[i].end = advanceTo(rendered.ranges[i].end);
-    }
+    for (std::size_t i = 0; i < rendered.rangeCount; ++i)
+        ranges[i] = {bytes[i].first, bytes[i].end};
     return ranges;
 }
 
@@ -70,7 +65,7 @@ void CAnswerDlg::ShowTexts(const CQuestion* question) {
     UpdateData(false);
     // Writing the text again has taken the last question's underlines away.
     const RenderedMarkup rendered = RenderMarkup(m_strQuestion);
-    const std::array<ByteRange, 4> ranges = ByteRanges(rendered);
+    const std::array<ByteRange, 4> ranges = UnderlinedBytes(rendered);
     SetUnderlinedText(box, rendered.text, std::span(ranges.data(), rendered.rangeCount));
 }
 
@@ -79,12 +74,12 @@ void CAnswerDlg::NameChoices() {
                                                           {IDC_CHOICE_B, &m_strChoiceB},
                                                           {IDC_CHOICE_C, &m_strChoiceC},
                                                           {IDC_CHOICE_D, &m_strChoiceD}};
-    char16_t letter = u'A';
-    for (const auto& [button, text] : choices)
-        DlgItem<QWidget>(button).setAccessibleName(
-            (QStringLiteral("(%1) ").arg(QChar(letter++)) +
-             ShownQStringFromBytes(*text, false).text) // what the label shows, long ones cut too
-                .trimmed());
+    for (std::size_t i = 0; i < std::size(choices); ++i)
+        DlgItem<QWidget>(choices[i].first)
+            .setAccessibleName((QLatin1StringView(kChoiceLabels[i]) + u' ' +
+                                // what the label shows, long ones cut too
+                                ShownQStringFromBytes(*choices[i].second, false).text)
+                                   .trimmed());
 }
 
 // A choice that was not read back is never judged: the exchange stops at a bad number, before it.
@@ -94,5 +89,5 @@ void CAnswerDlg::OnAnswer() {
     if (m_nChoice == m_questions[m_nIndex]->m_nCorrect)
         OnNext();
     else
-        AfxMessageBox(QStringLiteral("不正解"));
+        AfxMessageBox(LoadString(IDS_WRONG_ANSWER));
 }

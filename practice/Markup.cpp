@@ -59,3 +59,19 @@ private:
 RenderedMarkup RenderMarkup(std::string_view display) {
     return Renderer(display).Run();
 }
+
+// One walk over the text for all ranges: they come in text order.
+std::array<MarkupRange, 4> ByteRanges(const RenderedMarkup& rendered) {
+    std::array<MarkupRange, 4> ranges{};
+    std::size_t byte = 0, character = 0;
+    auto advanceTo = [&](std::size_t target) {
+        for (; character < target && byte < rendered.text.size(); ++character)
+            byte += Cp932CharSize(rendered.text, byte);
+        return byte;
+    };
+    for (std::size_t i = 0; i < rendered.rangeCount; ++i) {
+        ranges[i].first = advanceTo(rendered.ranges[i].first);
+        ranges[i].end = advanceTo(rendered.ranges[i].end);
+    }
+    return ranges;
+}

@@ -27,6 +27,10 @@ struct RenderedMarkup {
 
 RenderedMarkup RenderMarkup(std::string_view display);
 
+// The rendered ranges as byte offsets in rendered.text (first, end), for those that draw the
+// text by bytes; the ranges past rendered.rangeCount are (0, 0).
+std::array<MarkupRange, 4> ByteRanges(const RenderedMarkup& rendered);
+
 // The display text of a question's text: the pane shows it after one space.
 inline std::string DisplayText(std::string_view questionText) {
     return " " + std::string(questionText);

@@ -1,4 +1,5 @@
 #include "ChoiceKeys.h"
+#include "PaneControls.h"
 #include "Resource.h"
 #include "Template.h"
 
@@ -8,9 +9,7 @@ namespace {
 
 constexpr std::uint32_t kChoiceEdit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
 
-constexpr ControlTemplate kControls[] = {
-    {ControlKind::Edit, IDC_NUMBER, "", 121, 9, 50, 12, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL,
-     WS_EX_RIGHT, "問題番号"},
+constexpr ControlTemplate kForm[] = {
     {ControlKind::Edit, IDC_QUESTION_EDIT, "", 7, 38, 326, 54,
      WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN, 0, "問題文"},
     {ControlKind::Edit, IDC_CHOICE_EDIT_A, "", 90, 123, 234, 12, kChoiceEdit, 0, "選択肢 (A)"},
@@ -20,20 +19,18 @@ constexpr ControlTemplate kControls[] = {
     {ControlKind::Edit, IDC_COMMENT, "", 6, 247, 325, 84,
      WS_BORDER | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN, 0, "解説"},
     {ControlKind::PushButton, IDC_ACTION, "NEW", 146, 208, 43, 14, WS_TABSTOP},
-    {ControlKind::PushButton, IDC_PREV, "<< PREV", 96, 208, 43, 14, WS_TABSTOP},
-    {ControlKind::PushButton, IDC_NEXT, "NEXT >>", 198, 208, 43, 14, WS_TABSTOP},
-    {ControlKind::PushButton, IDC_MOVE, "Move", 225, 8, 45, 15, BS_DEFPUSHBUTTON | WS_TABSTOP},
-    {ControlKind::GroupBox, IDC_QUESTION_GROUP, "Question:", 0, 25, 339, 75, 0},
-    {ControlKind::GroupBox, IDC_STATIC, "Comment:", 0, 233, 339, 106, 0},
-    {ControlKind::Static, IDC_STATIC, "/", 177, 11, 11, 9, SS_LEFT | WS_GROUP},
-    {ControlKind::Static, IDC_TOTAL, "Static", 188, 11, 31, 9, SS_LEFT | WS_GROUP},
-    {ControlKind::GroupBox, IDC_STATIC, "Answer", 0, 108, 339, 90, 0},
+};
+
+constexpr ControlTemplate kChoices[] = {
     {ControlKind::AutoRadioButton, IDC_CHOICE_A, " (A)：", 54, 123, 36, 12, WS_GROUP | WS_TABSTOP},
     {ControlKind::AutoRadioButton, IDC_CHOICE_B, " (B)：", 54, 140, 36, 12, 0},
     {ControlKind::AutoRadioButton, IDC_CHOICE_C, " (C)：", 54, 157, 36, 12, 0},
     {ControlKind::AutoRadioButton, IDC_CHOICE_D, " (D)：", 54, 174, 36, 12, 0},
     {ControlKind::PushButton, IDC_CLEAR, "Clear", 263, 208, 43, 14, WS_TABSTOP},
 };
+
+constexpr auto kControls =
+    JoinControls(kNumberControl, kForm, kStepControls, kFrameControls, kChoices);
 
 } // namespace
 

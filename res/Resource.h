@@ -18,6 +18,54 @@ inline constexpr int IDS_FIELD_CHOICE_A = 201; // to IDS_FIELD_CHOICE_A + 3 for 
 inline constexpr int IDS_FIELD_CORRECT = 205;
 inline constexpr int IDS_FIELD_COMMENT = 206;
 
+// The program's messages and other texts, in res/Strings.cpp. "%1" and "%2" are filled in by the
+// code that shows them; a text that starts with "\n" follows another.
+// The question file dialog.
+inline constexpr int IDS_CHOOSE_FILE = 300;
+inline constexpr int IDS_FILTER_CSV = 301;
+inline constexpr int IDS_FILTER_ALL = 302;
+// The main window.
+inline constexpr int IDS_TOOLBAR_FAILED = 310;
+inline constexpr int IDS_UNSAVED_QUESTIONS = 311;
+inline constexpr int IDS_CANNOT_READ = 312;
+inline constexpr int IDS_LIST_EMPTIED = 313; // after IDS_CANNOT_READ's message
+inline constexpr int IDS_AFTER_ZERO_BYTE = 314;
+inline constexpr int IDS_UTF8_NOTICE = 315;
+inline constexpr int IDS_UTF8_ICONV = 316;     // the command IDS_UTF8_NOTICE shows
+inline constexpr int IDS_UTF8_ICONV_BOM = 317; // the same for a file with a byte order mark
+inline constexpr int IDS_CANNOT_SAVE = 318;
+inline constexpr int IDS_SAVE_EMPTY_LIST = 319;
+inline constexpr int IDS_READ_BACK_DIFFERS = 320;
+inline constexpr int IDS_READ_BACK_QUESTION = 321; // one question named, and its field
+inline constexpr int IDS_READ_BACK_MORE = 322;     // how many more there are
+inline constexpr int IDS_SAVE_ANYWAY = 323;
+// Why a file could not be read or written (app/FileErrorMessage.cpp).
+inline constexpr int IDS_REASON_NOT_FOUND = 330;
+inline constexpr int IDS_REASON_NOT_ALLOWED = 331;
+inline constexpr int IDS_REASON_FOLDER = 332;
+inline constexpr int IDS_REASON_NOT_REGULAR = 333;
+inline constexpr int IDS_REASON_DISK_FULL = 334;
+inline constexpr int IDS_REASON_QUOTA = 335;
+inline constexpr int IDS_REASON_READ_ONLY = 336;
+inline constexpr int IDS_REASON_NAME_TOO_LONG = 337;
+inline constexpr int IDS_REASON_NO_MEMORY = 338;
+inline constexpr int IDS_REASON_TOO_BIG = 339;
+inline constexpr int IDS_REASON_IO = 340;
+inline constexpr int IDS_REASON_OTHER = 341; // with the system's own text
+inline constexpr int IDS_RESTORE_FAILED = 342;
+inline constexpr int IDS_CLOSE_FAILED = 343;
+// The panes.
+inline constexpr int IDS_POSITION = 350; // the number field's description: number / total
+inline constexpr int IDS_WRONG_ANSWER = 351;
+// The editor pane's refusals: the field's name, then the problem, then IDS_NOT_ADDED.
+inline constexpr int IDS_NOT_ADDED = 360;
+inline constexpr int IDS_HAS_QUOTATION_MARK = 361;
+inline constexpr int IDS_HAS_PLUS_SIGN = 362;
+inline constexpr int IDS_HAS_UNSAVABLE = 363;   // then the character
+inline constexpr int IDS_UNSAVABLE_SHOWN = 364; // a printable character and its code
+inline constexpr int IDS_REPLACE_IT = 365;      // after the character
+inline constexpr int IDS_SHOWN_SHORTENED = 366;
+
 inline constexpr int IDC_QUESTION = 1002; // the question text (rich edit in the practice pane)
 inline constexpr int IDC_COMMENT = 1004;
 inline constexpr int IDC_NEXT = 1009;   // "NEXT >>"

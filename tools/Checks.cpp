@@ -1,6 +1,8 @@
 #include "Checks.h"
 
+#include "ChoiceLabels.h"
 #include "ChoiceWidth.h"
+#include "FileFormat.h"
 #include "Utf8Output.h"
 #include "Utf8Sniff.h"
 
@@ -8,9 +10,6 @@
 #include <array>
 
 namespace {
-
-constexpr std::size_t kFieldCount = 7;
-constexpr std::string_view kChoiceNames[] = {"(A)", "(B)", "(C)", "(D)"};
 
 // memchr finds the next line feed many times faster than a loop compares bytes.
 std::size_t LineFeeds(std::string_view bytes) {
@@ -73,7 +72,7 @@ public:
             const ChoiceFit fit = FitChoice(question.GetChoice(i));
             if (fit.shown < fit.characters)
                 Warn(WarningKind::LongChoice,
-                     "choice " + std::string(kChoiceNames[i]) +
+                     "choice " + std::string(kChoiceLabels[i]) +
                          " is too wide for the practice pane, which shows " +
                          std::to_string(fit.shown) + " of its " + std::to_string(fit.characters) +
                          " characters");
@@ -176,32 +175,18 @@ FileCheck::FileCheck(std::string_view bytes, std::size_t partBytes)
     }
 }
 
-std::vector<CheckedQuestion> FileCheck::Check(const FilePart& part) const {
-    CQuestionList read;
-    std::vector<CheckedQuestion> checked;
-    for (ReadQuestion& r : Check(part, read)) {
-        // A question of its own: the list, which holds the texts of its questions, goes here.
-        const CQuestion& q = *r.question;
-        checked.emplace_back(
-            r.number, r.line,
-            std::make_unique<CQuestion>(q.GetText(), q.GetChoice(0), q.GetChoice(1), q.GetChoice(2),
-                                        q.GetChoice(3), q.m_nCorrect, q.GetComment()),
-            std::move(r.warnings));
-    }
-    return checked;
-}
-
-std::vector<ReadQuestion> FileCheck::Check(const FilePart& part, CQuestionList& read) const {
+CheckedPart FileCheck::Check(const FilePart& part) const {
     const std::string_view span = RecordSpan(m_text, part.first, part.last);
-    read = ReadQuestionText(span);
-    std::vector<ReadQuestion> checked;
-    checked.reserve(read.GetCount());
+    CheckedPart result{ReadQuestionText(span), {}};
+    const CQuestionList& questions = result.questions;
+    std::vector<CheckedQuestion>& checked = result.checked;
+    checked.reserve(questions.GetCount());
     // The span holds just the part's records, so the reader made one question of each.
     RecordWalk walk(span);
     std::size_t number = part.firstNumber, line = part.firstLine;
     for (Record r; walk.Next(r); ++number) {
         r.offset += part.first.offset;
-        ReadQuestion& c = checked.emplace_back(number, line, read[checked.size()]);
+        CheckedQuestion& c = checked.emplace_back(number, line, questions[checked.size()]);
         if (number == 1 && m_utf8)
             c.warnings.push_back(*m_utf8);
         RecordChecker(m_text, r, line, CutShort(m_text, m_cutShort, r), c.warnings)
@@ -210,7 +195,7 @@ std::vector<ReadQuestion> FileCheck::Check(const FilePart& part, CQuestionList& 
             c.warnings.push_back(*m_zeroByte);
         line += 1 + LineFeeds(r.bytes);
     }
-    return checked;
+    return result;
 }
 
 std::vector<QuestionWarning> DroppedMarks(std::string_view bytes) {

@@ -3,7 +3,6 @@
 #include "QuestionFile.h"
 #include "Records.h"
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,18 +25,16 @@ struct Warning {
 };
 
 struct CheckedQuestion {
-    std::size_t number; // 1-based
-    std::size_t line;   // where its record starts
-    std::unique_ptr<CQuestion> question;
+    std::size_t number;        // 1-based
+    std::size_t line;          // where its record starts
+    const CQuestion* question; // in its part's list
     std::vector<Warning> warnings;
 };
 
-// A question as the check read it into a list of the caller's, which holds it.
-struct ReadQuestion {
-    std::size_t number; // 1-based
-    std::size_t line;   // where its record starts
-    const CQuestion* question;
-    std::vector<Warning> warnings;
+// The questions of a part, as the reader makes them, and their warnings.
+struct CheckedPart {
+    CQuestionList questions;
+    std::vector<CheckedQuestion> checked;
 };
 
 // A run of whole records, which can be read and checked apart from the rest of its file.
@@ -59,9 +56,7 @@ public:
 
     // The questions of one part as the reader makes them, with their warnings. Parts can be
     // checked side by side.
-    std::vector<CheckedQuestion> Check(const FilePart& part) const;
-    // The same, each question left in `read`, the list the part is read into: no copy of it.
-    std::vector<ReadQuestion> Check(const FilePart& part, CQuestionList& read) const;
+    CheckedPart Check(const FilePart& part) const;
 
     // Warnings that belong to no question (a zero byte in a file that gives none).
     const std::vector<Warning>& FileWarnings() const { return m_fileWarnings; }

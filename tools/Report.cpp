@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include "Checks.h"
+#include "ChoiceLabels.h"
 #include "FileIo.h"
 #include "Markup.h"
 #include "Unfinished.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr std::string_view kChoiceLabels[] = {"(A)", "(B)", "(C)", "(D)"};
-
 using Tally = std::array<std::size_t, kWarningKinds>; // warnings by kind
 
 // What one part of a file comes to.
@@ -39,13 +38,12 @@ public:
     }
 
     // `text`: a part's written before, whose memory serves again.
-    PartReport Part(const FilePart& part, const std::vector<ReadQuestion>& questions,
-                    std::string text) const {
+    PartReport Part(const FilePart& part, const CheckedPart& questions, std::string text) const {
         PartReport report{std::move(text)};
         report.text.clear();
         // About what a part's text comes to as UTF-8 with its labels, so that it grows once.
         report.text.reserve(3 * part.Size());
-        for (const ReadQuestion& c : questions) {
+        for (const CheckedQuestion& c : questions.checked) {
             for (const Warning& w : c.warnings)
                 ++report.tally[static_cast<std::size_t>(w.kind)];
             if (m_options.json)
@@ -57,7 +55,7 @@ public:
     }
 
 private:
-    void Plain(const ReadQuestion& c, std::string& out) const {
+    void Plain(const CheckedQuestion& c, std::string& out) const {
         const CQuestion& q = *c.question;
         out += '\n';
         Place(out, c.number, c.line);
@@ -106,24 +104,20 @@ private:
     void Display(std::string& out, const RenderedMarkup& markup) const {
         const bool ansi = m_options.underline == Underline::Ansi;
         const std::string_view text = markup.text;
-        std::size_t byte = 0, character = 0, from = 0;
-        const auto byteOf = [&](std::size_t target) {
-            for (; character < target && byte < text.size(); ++character)
-                byte += Cp932CharSize(text, byte);
-            return byte;
-        };
+        const std::array<MarkupRange, 4> bytes = ByteRanges(markup);
+        std::size_t from = 0;
         for (std::size_t i = 0; i < markup.rangeCount; ++i) {
-            const std::size_t first = byteOf(markup.ranges[i].first);
+            const std::size_t first = bytes[i].first;
             AppendCp932(out, text.substr(from, first - from), Escape::Terminal);
             out += ansi ? "\x1b[4m" : "_";
-            from = byteOf(markup.ranges[i].end);
+            from = bytes[i].end;
             AppendCp932(out, text.substr(first, from - first), Escape::Terminal);
             out += ansi ? "\x1b[24m" : "_";
         }
         AppendCp932(out, text.substr(from), Escape::Terminal);
     }
 
-    void Json(const ReadQuestion& c, std::string& out) const {
+    void Json(const CheckedQuestion& c, std::string& out) const {
         const CQuestion& q = *c.question;
         out += "{\"file\":\"";
         out += m_jsonPath;
@@ -225,8 +219,7 @@ void CheckInParts(const FileCheck& check, const Formatter& format, Write write) 
             text = std::move(spare.back());
             spare.pop_back();
         }
-        CQuestionList read;
-        return format.Part(part, check.Check(part, read), std::move(text));
+        return format.Part(part, check.Check(part), std::move(text));
     };
     std::deque<std::future<PartReport>> pending;
     const auto writeFirst = [&] {

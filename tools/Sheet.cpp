@@ -3,6 +3,7 @@
 #include "Checks.h"
 #include "Cp932.h"
 #include "Csv.h"
+#include "FileFormat.h"
 #include "QuestionFile.h"
 #include "Records.h"
 #include "Utf8.h"
@@ -19,8 +20,7 @@
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::size_t kColumnCount = 7;
+constexpr std::size_t kColumnCount = kFieldCount; // a column for each field of a record
 constexpr std::array<std::string_view, kColumnCount> kColumns = {
     "question", "A", "B", "C", "D", "answer", "comment"};
 constexpr std::size_t kAnswerColumn = 5;
@@ -409,43 +409,14 @@ public:
         }
         if (!m_headerSeen)
             return; // the rows of a sheet without its header would only repeat that problem
-        for (const auto& [column, kind] : notText)
-            if (const auto what = NotTextProblem(kind, column, cells)) {
-                Say(row, ColumnLabel(column), *what);
-                m_problems = true;
-            }
-        if (IsEmptyRow(cells)) {
-            if (notText.empty())
-                Say(row, "row", "empty; skipped");
+        CheckNotText(row, cells, notText);
+        if (!HoldsAQuestion(row, cells, notText.empty()))
             return;
-        }
-        if (cells.size() != kColumnCount) {
-            Say(row, "row",
-                std::to_string(cells.size()) + " cells where 7 belong (question,A,B,C,D,answer," +
-                    "comment)" + SplitHint(cells.size()));
-            m_problems = true;
-            return;
-        }
         std::string texts[kColumnCount];
         std::int32_t index = 0;
-        for (std::size_t c = 0; c < kColumnCount; ++c) {
-            m_cellProblems.clear();
-            if (c != kAnswerColumn)
-                texts[c] = m_reader.Read(cells[c], m_cellProblems);
-            else if (!ParseAnswer(cells[c], index))
-                m_cellProblems.push_back(
-                    "neither A, B, C, D nor a whole number from -2147483648 to 2147483647");
-            else if (index < 0 || index > 3)
-                Say(row, ColumnLabel(c),
-                    "note: " + std::to_string(index) + " is written as given, and the question " +
-                        "then has no right choice (A to D are 0 to 3)");
-            for (const std::string& what : m_cellProblems)
-                Say(row, ColumnLabel(c), what);
-            m_problems = m_problems || !m_cellProblems.empty();
-        }
+        ReadCells(row, cells, texts, index);
         if (!m_problems)
-            m_questions.Add(std::make_unique<CQuestion>(texts[0], texts[1], texts[2], texts[3],
-                                                        texts[4], index, texts[6]));
+            m_questions.Add(texts[0], texts[1], texts[2], texts[3], texts[4], index, texts[6]);
     }
 
     // After the last row.
@@ -474,6 +445,54 @@ public:
 
 private:
     std::string SplitHint(std::size_t cells) const { return m_csv ? SplitCellHint(cells) : ""; }
+
+    void CheckNotText(std::size_t row, const std::vector<std::string>& cells,
+                      const std::vector<std::pair<std::size_t, CellKind>>& notText) {
+        for (const auto& [column, kind] : notText)
+            if (const auto what = NotTextProblem(kind, column, cells)) {
+                Say(row, ColumnLabel(column), *what);
+                m_problems = true;
+            }
+    }
+
+    // Whether the row has a question's cells: an empty row is skipped (and said so when
+    // `allText`: a row of cells without text is told of already), and one of another number of
+    // cells is a problem.
+    bool HoldsAQuestion(std::size_t row, const std::vector<std::string>& cells, bool allText) {
+        if (IsEmptyRow(cells)) {
+            if (allText)
+                Say(row, "row", "empty; skipped");
+            return false;
+        }
+        if (cells.size() != kColumnCount) {
+            Say(row, "row",
+                std::to_string(cells.size()) + " cells where 7 belong (question,A,B,C,D,answer," +
+                    "comment)" + SplitHint(cells.size()));
+            m_problems = true;
+            return false;
+        }
+        return true;
+    }
+
+    // The texts and the index of a question's row, with the problems of each cell.
+    void ReadCells(std::size_t row, const std::vector<std::string>& cells,
+                   std::string (&texts)[kColumnCount], std::int32_t& index) {
+        for (std::size_t c = 0; c < kColumnCount; ++c) {
+            m_cellProblems.clear();
+            if (c != kAnswerColumn)
+                texts[c] = m_reader.Read(cells[c], m_cellProblems);
+            else if (!ParseAnswer(cells[c], index))
+                m_cellProblems.push_back(
+                    "neither A, B, C, D nor a whole number from -2147483648 to 2147483647");
+            else if (index < 0 || index > 3)
+                Say(row, ColumnLabel(c),
+                    "note: " + std::to_string(index) + " is written as given, and the question " +
+                        "then has no right choice (A to D are 0 to 3)");
+            for (const std::string& what : m_cellProblems)
+                Say(row, ColumnLabel(c), what);
+            m_problems = m_problems || !m_cellProblems.empty();
+        }
+    }
 
     std::string m_name;
     const CellReader& m_reader;
@@ -568,7 +587,7 @@ SheetResult ExportSheet(std::string_view questionFile, std::string_view name, Sh
     if (format == SheetFormat::Csv) {
         // What the texts come to at the most as UTF-8, about: half as much again.
         csv.reserve(questionFile.size() / 2 * 3 + 64);
-        csv = kByteOrderMark;
+        csv = kUtf8ByteOrderMark;
     }
     const auto onRow = [&](const SheetRow& row, bool header) {
         if (format == SheetFormat::Csv)
@@ -591,9 +610,9 @@ SheetResult ImportSheet(std::string_view sheet, std::string_view name,
                         const ImportOptions& options) {
     if (LooksLikeZip(sheet) || IsWorkbookName(name))
         return ImportWorkbook(sheet, name, options);
-    const bool marked = sheet.starts_with(kByteOrderMark);
+    const bool marked = sheet.starts_with(kUtf8ByteOrderMark);
     if (marked)
-        sheet.remove_prefix(kByteOrderMark.size());
+        sheet.remove_prefix(kUtf8ByteOrderMark.size());
     const CellReader reader(marked || LooksLikeUtf8(sheet), options.replaceQuotes, true);
 
     SheetResult result;

@@ -96,7 +96,7 @@ public:
                 for (unsigned trail = 0; trail < 256; ++trail) {
                     const char pair[] = {static_cast<char>(lead), static_cast<char>(trail)};
                     const std::string_view bytes(pair, 2);
-                    pairs[LeadIndex(lead)][trail] =
+                    pairs[cp932::LeadIndex(static_cast<unsigned char>(lead))][trail] =
                         Cp932CharSize(bytes, 0) == 2 ? Decoded(bytes) : single[lead];
                 }
         for (char32_t c = 0; c < 0x80; ++c) {
@@ -111,20 +111,16 @@ public:
         }
     }
 
-    static std::size_t LeadIndex(unsigned lead) {
-        return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
-    }
-
     // The character that starts at bytes[i], in one lookup.
     const Utf8Char& At(std::string_view bytes, std::size_t i) const {
         const auto b = static_cast<unsigned char>(bytes[i]);
         return cp932::IsLeadByte(b) && i + 1 < bytes.size()
-                   ? pairs[LeadIndex(b)][static_cast<unsigned char>(bytes[i + 1])]
+                   ? pairs[cp932::LeadIndex(b)][static_cast<unsigned char>(bytes[i + 1])]
                    : single[b];
     }
 
     std::array<Utf8Char, 256> single{};
-    std::array<std::array<Utf8Char, 256>, 60> pairs{};
+    std::array<std::array<Utf8Char, 256>, cp932::kLeadBytes> pairs{};
     std::array<std::string, 0x80> terminal, json, none;
     std::array<bool, 0x80> terminalPlain, jsonPlain, nonePlain; // shown as the byte itself
 

@@ -1,5 +1,6 @@
 // morva-check FILE...: shows how MORVA reads question files and warns about lines that will not
 // come out as their author meant.
+#include "CommandLine.h"
 #include "Report.h"
 #include "Utf8Output.h"
 
@@ -42,9 +43,10 @@ Exit status: 0 no warnings, 1 warnings, 2 a file could not be read (the reason i
 on standard error) or the command line is wrong.
 )";
 
+constexpr std::string_view kTool = "morva-check";
+
 int Usage(std::string_view problem) {
-    std::cerr << "morva-check: " << ForTerminal(problem) << "\nTry 'morva-check --help'.\n";
-    return 2;
+    return UsageProblem(kTool, problem);
 }
 
 } // namespace
@@ -62,8 +64,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--json") {
             options.json = true;
         } else if (arg == "--help" || arg == "-h") {
-            std::cout << kHelp;
-            return std::cout.flush() ? 0 : 2;
+            return ShowHelp(kHelp);
         } else {
             return Usage("unknown option " + std::string(arg));
         }
@@ -73,9 +74,5 @@ int main(int argc, char** argv) {
     options.underline = isatty(STDOUT_FILENO) ? Underline::Ansi : Underline::Underscores;
 
     const int status = CheckFiles(paths, options, std::cout, std::cerr);
-    if (!std::cout.flush()) {
-        std::cerr << "morva-check: cannot write standard output\n";
-        return 2;
-    }
-    return status;
+    return FlushStandardOutput(kTool) ? status : 2;
 }

@@ -1,5 +1,6 @@
 // morva-sheet export|import: a question file as a spreadsheet (CSV, .xlsx, .ods) and back, so
 // that authors can edit their questions in a spreadsheet.
+#include "CommandLine.h"
 #include "FileIo.h"
 #include "Sheet.h"
 #include "Unfinished.h"
@@ -61,9 +62,10 @@ could not be read or written (out of memory, or a question whose texts reach
 beyond what a sheet of questions needs), or the command line is wrong.
 )";
 
+constexpr std::string_view kTool = "morva-sheet";
+
 int Usage(std::string_view problem) {
-    std::cerr << "morva-sheet: " << ForTerminal(problem) << "\nTry 'morva-sheet --help'.\n";
-    return 2;
+    return UsageProblem(kTool, problem);
 }
 
 // The file layer's own words for what failed are shown here, and nowhere else.
@@ -135,8 +137,7 @@ CommandLine Parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     const CommandLine line = Parse(argc, argv);
     if (line.help) {
-        std::cout << kHelp;
-        return std::cout.flush() ? 0 : 2;
+        return ShowHelp(kHelp);
     }
     if (!line.problem.empty())
         return Usage(line.problem);
@@ -177,9 +178,6 @@ int main(int argc, char** argv) {
             return FileFailure(error);
         return 0;
     }
-    if (!(std::cout << result.output).flush()) {
-        std::cerr << "morva-sheet: cannot write standard output\n";
-        return 2;
-    }
-    return 0;
+    std::cout << result.output;
+    return FlushStandardOutput(kTool) ? 0 : 2;
 }

@@ -1,4 +1,5 @@
 #include "Cp932.h"
+#include "QuestionList.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,15 @@ struct DecodeCase {
     std::vector<char32_t> chars; // kInvalid for a byte kept raw
 };
 
+// Decoded where texts live in the program, in a question list: the text is the last the list
+// holds, so that a read past its end fails in the build with AddressSanitizer.
 std::vector<char32_t> DecodeAll(const std::string& bytes) {
+    CQuestionList list;
+    list.Add(bytes, "", "", "", "", 0, "");
+    const std::string_view text = list[0]->GetText();
     std::vector<char32_t> out;
-    for (std::size_t i = 0, n = 0; i < bytes.size(); i += n)
-        out.push_back(cp932::Decode(bytes, i, n));
+    for (std::size_t i = 0, n = 0; i < text.size(); i += n)
+        out.push_back(cp932::Decode(text, i, n));
     return out;
 }
 

@@ -29,7 +29,7 @@ template <typename Questions> std::vector<QuestionFields> FieldsOf(const Questio
 
 inline void AddAll(CQuestionList& list, const std::vector<QuestionFields>& all) {
     for (const auto& [text, a, b, c, d, correct, comment] : all)
-        list.Add(std::make_unique<CQuestion>(text, a, b, c, d, correct, comment));
+        list.Add(text, a, b, c, d, correct, comment);
 }
 
 // The file can carry a text round only without quotation marks, plus signs and zero bytes.

@@ -221,6 +221,17 @@ TEST(WriteQuestionTextTest, GivesItsBytesInPiecesAndStopsWhenOneIsRefused) {
     int calls = 0;
     EXPECT_FALSE(WriteQuestionText(list, [&calls](std::string_view) { return ++calls < 2; }));
     EXPECT_EQ(calls, 2);
+
+    // Only the long text, which goes on its own, is refused: nothing after it is handed over.
+    std::size_t after = 0;
+    bool refused = false;
+    EXPECT_FALSE(WriteQuestionText(list, [&](std::string_view piece) {
+        after += refused ? 1 : 0;
+        refused = refused || piece.size() == longText.size();
+        return piece.size() != longText.size();
+    }));
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(after, 0u);
 }
 
 // Texts of random bytes (no '"', '+' or zero byte), rich in line breaks and commas.

@@ -1,4 +1,5 @@
 #include "QuestionList.h"
+#include "QuestionFields.h"
 #include "QuestionFile.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -15,17 +15,10 @@
 
 namespace {
 
-// Records the order in which questions are destroyed.
-std::vector<std::string>* g_deleted = nullptr;
-
-class TracedQuestion : public CQuestion {
-public:
-    explicit TracedQuestion(const std::string& text) : CQuestion(text, "", "", "", "", 0, "") {}
-    ~TracedQuestion() override { g_deleted->emplace_back(GetText()); }
-};
-
-TEST(QuestionTest, ConstructorTakesIndexSixth) {
-    CQuestion q("Q", "a", "b", "c", "d", 7, "x");
+TEST(QuestionTest, AddTakesIndexSixth) {
+    CQuestionList list;
+    list.Add("Q", "a", "b", "c", "d", 7, "x");
+    const CQuestion& q = *list[0];
     EXPECT_EQ(q.GetText(), "Q");
     EXPECT_EQ(q.GetChoice(0), "a");
     EXPECT_EQ(q.GetChoice(1), "b");
@@ -40,11 +33,11 @@ TEST(QuestionTest, ConstructorTakesIndexSixth) {
 TEST(QuestionListTest, KnowsWhetherItHoldsUnsavedQuestions) {
     CQuestionList list;
     EXPECT_FALSE(list.HasUnsavedQuestions());
-    list.Add(std::make_unique<CQuestion>("q", "", "", "", "", 0, ""));
+    list.Add("q", "", "", "", "", 0, "");
     EXPECT_TRUE(list.HasUnsavedQuestions());
     list.MarkSaved();
     EXPECT_FALSE(list.HasUnsavedQuestions());
-    list.Add(std::make_unique<CQuestion>("r", "", "", "", "", 0, ""));
+    list.Add("r", "", "", "", "", 0, "");
     CQuestionList moved(std::move(list));
     EXPECT_TRUE(moved.HasUnsavedQuestions());
     EXPECT_FALSE(list.HasUnsavedQuestions()); // NOLINT(bugprone-use-after-move): left empty
@@ -56,27 +49,50 @@ TEST(QuestionListTest, KnowsWhetherItHoldsUnsavedQuestions) {
     EXPECT_FALSE(assigned.HasUnsavedQuestions());
 }
 
-TEST(QuestionListTest, AppendsInOrderAndClearsFirstFirst) {
-    std::vector<std::string> deleted;
-    g_deleted = &deleted;
+// The list is all there is to observe: its questions hold nothing to release, and clearing gives
+// their storage back as a whole.
+TEST(QuestionListTest, AppendsInOrderAndClearsEverything) {
     CQuestionList list;
     list.ClearQuestions(); // never had storage: nothing happens
     EXPECT_EQ(list.GetCount(), 0u);
 
     for (const char* t : {"one", "two", "three"})
-        list.Add(std::make_unique<TracedQuestion>(t));
+        list.Add(t, "", "", "", "", 0, "");
     ASSERT_EQ(list.GetCount(), 3u);
     EXPECT_EQ(list[0]->GetText(), "one");
     EXPECT_EQ(list[2]->GetText(), "three");
+    EXPECT_EQ(FieldsOf(list), (std::vector<QuestionFields>{{"one", "", "", "", "", 0, ""},
+                                                           {"two", "", "", "", "", 0, ""},
+                                                           {"three", "", "", "", "", 0, ""}}));
 
     list.ClearQuestions();
-    EXPECT_EQ(deleted, (std::vector<std::string>{"one", "two", "three"}));
     EXPECT_TRUE(list.IsEmpty());
+    EXPECT_EQ(list.begin(), list.end());
 
-    list.Add(std::make_unique<TracedQuestion>("again"));
+    list.Add("again", "", "", "", "", 0, "");
     EXPECT_EQ(list[0]->GetText(), "again"); // index 0 after clearing
     list.ClearQuestions();
-    g_deleted = nullptr;
+}
+
+// An appended question holds copies of its texts, which stay where they are however many
+// questions follow, short, empty or larger than any block.
+TEST(QuestionListTest, AppendedQuestionsKeepTheirTextsAsTheListGrows) {
+    std::string text = "first", comment(std::size_t{9} << 20, 'k');
+    CQuestionList list;
+    list.Add(text, "a", "", "c", "", 2, "x");
+    const CQuestion* const first = list[0];
+    const std::string_view firstText = first->GetText();
+    text = "other";
+    std::vector<QuestionFields> all = {{"first", "a", "", "c", "", 2, "x"}};
+    for (int n = 0; n < 20'000; ++n) {
+        const std::string t = std::to_string(n);
+        const std::string& big = n == 5'000 ? comment : t;
+        list.Add(t, "", t + t, "", "", n, n % 7 == 0 ? std::string_view() : big);
+        all.emplace_back(t, "", t + t, "", "", n, n % 7 == 0 ? "" : big);
+    }
+    EXPECT_EQ(list[0], first);
+    EXPECT_EQ(list[0]->GetText().data(), firstText.data());
+    EXPECT_EQ(FieldsOf(list), all);
 }
 
 // Sizes of the six texts: whether they fit, and if so where each ends.
@@ -90,24 +106,25 @@ TEST(QuestionTest, TextsTogetherStayBelow4GiB) {
     EXPECT_THROW(CQuestion::EndsOf({0, 0, 0, 0, 0, std::numeric_limits<std::size_t>::max()}),
                  std::length_error);
 
-    // The constructor refuses before it copies anything: two texts of 2 GiB each, in address
+    // Add refuses before it copies anything: two texts of 2 GiB each, in address
     // space that is never touched.
     constexpr std::size_t k2GiB = std::size_t{1} << 31;
     void* const space =
         mmap(nullptr, k2GiB, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     ASSERT_NE(space, MAP_FAILED);
     const std::string_view huge(static_cast<const char*>(space), k2GiB);
-    EXPECT_THROW(CQuestion(huge, huge, "", "", "", 0, ""), std::length_error);
+    CQuestionList list;
+    EXPECT_THROW(list.Add(huge, huge, "", "", "", 0, ""), std::length_error);
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_FALSE(list.HasUnsavedQuestions());
     munmap(space, k2GiB);
 }
 
-// Questions read from a file live in the list's own storage, appended ones on the heap; clearing
-// deletes both kinds, in list order, and the list works on as new.
+// Questions read from a file and appended ones live alike in the list's storage; clearing
+// deletes both kinds, and the list works on as new.
 TEST(QuestionListTest, ClearsReadAndAppendedQuestionsAlike) {
-    std::vector<std::string> deleted;
-    g_deleted = &deleted;
     CQuestionList list = ReadQuestionText("\"one\",a,b,c,d,1,x\n\"two\",e,f,g,h,2,y\n");
-    list.Add(std::make_unique<TracedQuestion>("three"));
+    list.Add("three", "", "", "", "", 0, "");
     ASSERT_EQ(list.GetCount(), 3u);
     EXPECT_EQ(list[1]->GetText(), "two");
     EXPECT_EQ(list[1]->GetChoice(3), "h");
@@ -115,40 +132,54 @@ TEST(QuestionListTest, ClearsReadAndAppendedQuestionsAlike) {
     EXPECT_EQ(list[2]->GetText(), "three");
 
     list.ClearQuestions();
-    EXPECT_EQ(deleted, std::vector<std::string>{"three"});
     EXPECT_TRUE(list.IsEmpty());
 
     list = ReadQuestionText("\"again\",a,b,c,d,0,x\n");
-    list.Add(std::make_unique<TracedQuestion>("appended"));
+    list.Add("appended", "", "", "", "", 0, "");
     ASSERT_EQ(list.GetCount(), 2u);
     EXPECT_EQ(list[0]->GetText(), "again");
+    EXPECT_EQ(list[1]->GetText(), "appended");
     list.ClearQuestions();
-    EXPECT_EQ(deleted, (std::vector<std::string>{"three", "appended"}));
-    g_deleted = nullptr;
+    EXPECT_TRUE(list.IsEmpty());
 }
 
 TEST(QuestionListTest, AssigningAListDeletesTheOldQuestionsAndEmptiesTheOther) {
-    std::vector<std::string> deleted;
-    g_deleted = &deleted;
     CQuestionList list;
-    list.Add(std::make_unique<TracedQuestion>("old"));
+    list.Add("old", "", "", "", "", 0, "");
     CQuestionList other = ReadQuestionText("\"new\",a,b,c,d,3,x\r\n");
-    other.Add(std::make_unique<TracedQuestion>("kept"));
+    other.Add("kept", "", "", "", "", 0, "");
 
     list = std::move(other);
-    EXPECT_EQ(deleted, std::vector<std::string>{"old"});
     EXPECT_TRUE(other.IsEmpty()); // NOLINT(bugprone-use-after-move): empty is what it promises
     ASSERT_EQ(list.GetCount(), 2u);
     EXPECT_EQ(list[0]->GetText(), "new");
     EXPECT_EQ(list[0]->GetComment(), "x");
+    EXPECT_EQ(list[1]->GetText(), "kept");
 
     CQuestionList moved(std::move(list));
     EXPECT_TRUE(list.IsEmpty()); // NOLINT(bugprone-use-after-move)
     ASSERT_EQ(moved.GetCount(), 2u);
     EXPECT_EQ(moved[1]->GetText(), "kept");
     moved.ClearQuestions();
-    EXPECT_EQ(deleted, (std::vector<std::string>{"old", "kept"}));
-    g_deleted = nullptr;
+    EXPECT_TRUE(moved.IsEmpty());
 }
+
+#if defined(MORVA_ADDRESS_SANITIZER)
+// In this build a read past the end of a question's last text, into what its storage does not
+// yet hold, fails: for a question read from a file and for an appended one.
+TEST(QuestionListDeathTest, AReadPastTheLastTextFails) {
+    const auto readPast = [](const CQuestionList& list) {
+        const std::string_view comment = list[list.GetCount() - 1]->GetComment();
+        return static_cast<int>(
+            *(static_cast<const volatile char*>(comment.data()) + comment.size()));
+    };
+    const CQuestionList read = ReadQuestionText("\"q\",a,b,c,d,1,\"comment\"\r\n");
+    ASSERT_EQ(read[0]->GetComment(), "comment");
+    EXPECT_DEATH(readPast(read), "use-after-poison");
+    CQuestionList added;
+    added.Add("q", "a", "b", "c", "d", 1, "comment");
+    EXPECT_DEATH(readPast(added), "use-after-poison");
+}
+#endif
 
 } // namespace

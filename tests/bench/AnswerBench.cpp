@@ -14,7 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
 namespace {
@@ -42,8 +41,8 @@ class PaneFixture {
 public:
     explicit PaneFixture(bool alternating) {
         for (char letter : {'a', 'b'})
-            questions.Add(std::make_unique<CQuestion>(LongQuestion(alternating, letter), "so", "if",
-                                                      "that", "which", 0, "comment"));
+            questions.Add(LongQuestion(alternating, letter), "so", "if", "that", "which", 0,
+                          "comment");
         host.Show(pane);
         pane.ShowQuestion(0);
         QApplication::processEvents();
@@ -94,10 +93,9 @@ std::string LongText(std::size_t bytes, int content) {
 template <class Pane> void ShowLongQuestion(benchmark::State& state) {
     CQuestionList questions;
     for (char letter : {'a', 'b'})
-        questions.Add(
-            std::make_unique<CQuestion>(letter + LongText(static_cast<std::size_t>(state.range(0)),
-                                                          static_cast<int>(state.range(1))),
-                                        "so", "if", "that", "which", 0, "comment"));
+        questions.Add(letter + LongText(static_cast<std::size_t>(state.range(0)),
+                                        static_cast<int>(state.range(1))),
+                      "so", "if", "that", "which", 0, "comment");
     TestHost host;
     Pane pane(questions);
     host.Show(pane);
@@ -119,8 +117,8 @@ void ShowLongQuestionEditPane(benchmark::State& state) {
 // box lays its paragraph out again after every key), painted.
 void TypeIntoLongText(benchmark::State& state) {
     CQuestionList questions;
-    questions.Add(std::make_unique<CQuestion>(LongText(1'000'000, static_cast<int>(state.range(0))),
-                                              "so", "if", "that", "which", 0, ""));
+    questions.Add(LongText(1'000'000, static_cast<int>(state.range(0))), "so", "if", "that",
+                  "which", 0, "");
     TestHost host;
     CEditDlg pane(questions);
     host.Show(pane);

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
-#include <memory>
 #include <random>
 #include <string>
 
@@ -28,10 +27,9 @@ inline void AddSampleQuestions(CQuestionList& list, std::size_t count, std::uint
         return t;
     };
     for (std::size_t i = 0; i < count; ++i)
-        list.Add(std::make_unique<CQuestion>(
-            text(30 + random() % 12), text(5 + random() % 4), text(5 + random() % 4),
-            text(5 + random() % 4), text(5 + random() % 4), static_cast<std::int32_t>(random() % 4),
-            text(14 + random() % 10)));
+        list.Add(text(30 + random() % 12), text(5 + random() % 4), text(5 + random() % 4),
+                 text(5 + random() % 4), text(5 + random() % 4),
+                 static_cast<std::int32_t>(random() % 4), text(14 + random() % 10));
 }
 
 // Deterministic questions of 168 bytes as written, on average, like an author's: an English
@@ -74,9 +72,8 @@ inline void AddAuthoredQuestions(CQuestionList& list, std::size_t count, std::ui
         return t;
     };
     for (std::size_t i = 0; i < count; ++i)
-        list.Add(std::make_unique<CQuestion>(
-            english(40 + random() % 10, true), english(5 + random() % 5, false),
-            english(5 + random() % 5, false), english(5 + random() % 5, false),
-            english(5 + random() % 5, false), static_cast<std::int32_t>(random() % 4),
-            japanese(56 + random() % 16)));
+        list.Add(english(40 + random() % 10, true), english(5 + random() % 5, false),
+                 english(5 + random() % 5, false), english(5 + random() % 5, false),
+                 english(5 + random() % 5, false), static_cast<std::int32_t>(random() % 4),
+                 japanese(56 + random() % 16));
 }

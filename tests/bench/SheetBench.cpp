@@ -27,8 +27,8 @@ std::string QuestionFileOf(std::size_t count) {
     };
     CQuestionList list;
     for (std::size_t i = 0; i < count; ++i)
-        list.Add(std::make_unique<CQuestion>(text(7), text(1), text(1), text(1), text(1),
-                                             static_cast<std::int32_t>(random() % 4), text(4)));
+        list.Add(text(7), text(1), text(1), text(1), text(1),
+                 static_cast<std::int32_t>(random() % 4), text(4));
     return WriteQuestionText(list);
 }
 

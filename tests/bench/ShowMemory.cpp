@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <memory>
 #include <string>
 
 extern char** environ;
@@ -57,7 +56,7 @@ std::string Text(std::size_t bytes, bool japanese) {
 
 template <class Pane> void Measure(const char* pane, std::size_t bytes, bool japanese) {
     CQuestionList questions;
-    questions.Add(std::make_unique<CQuestion>("short", "so", "if", "that", "which", 0, "k"));
+    questions.Add("short", "so", "if", "that", "which", 0, "k");
     TestHost host;
     Pane shown(questions);
     host.Show(shown); // a short question first: fonts and the like are set up by then
@@ -65,7 +64,7 @@ template <class Pane> void Measure(const char* pane, std::size_t bytes, bool jap
     QApplication::processEvents();
     {
         const std::string text = Text(bytes, japanese);
-        questions.Add(std::make_unique<CQuestion>(text, "so", "if", "that", "which", 0, text));
+        questions.Add(text, "so", "if", "that", "which", 0, text);
     }
     const double before = StatusField("VmRSS");
     ResetPeak();

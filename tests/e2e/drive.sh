@@ -8,43 +8,61 @@ fail() {
     exit 1
 }
 
+# xdotool search, asked again when a window went while it looked through the tree: that ends it
+# with an X error, which would otherwise read as "no such window".
+xsearch() {
+    local found
+    for _ in $(seq 20); do
+        if found=$(xdotool search "$@" 2>"$work/xsearch.err"); then
+            echo "$found"
+            return 0
+        fi
+        grep -q 'X Error' "$work/xsearch.err" || return 1
+        sleep 0.05
+    done
+    return 1
+}
 # The window whose whole title is $1, waited for up to 20 s.
 window() {
-    timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1
+    local deadline=$((SECONDS + 20)) found
+    until found=$(xsearch --onlyvisible --name "^$1\$"); do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.05
+    done
+    echo "${found%%$'\n'*}"
 }
 gone() {
-    for _ in $(seq 200); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null || return 0
-        sleep 0.1
+    for _ in $(seq 400); do
+        xsearch --onlyvisible --name "^$1\$" >/dev/null || return 0
+        sleep 0.05
     done
     fail "window '$1' stays open"
 }
 # How many windows of the program are shown (a popup menu is one).
 shown_windows() {
-    xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l || true
+    xsearch --onlyvisible --pid "$pid" | wc -l || true
 }
-# Clicks at window coordinates of the main window (laid out at fixed pixel sizes).
+# Clicks at window coordinates of the main window (laid out at fixed pixel sizes). The program
+# takes its input in the order it was given, so what follows needs no wait unless it waits for a
+# window or a file.
 click() {
     xdotool mousemove --sync --window "$main" "$1" "$2" click 1
-    sleep 0.2
 }
 # Types into the focused field, replacing what it holds.
 retype() {
     xdotool key --clearmodifiers ctrl+a
     xdotool type --delay 5 "$1"
 }
-# The file dialog: a path typed into its name field, then Enter.
+# The file dialog: a path typed into its name field, then Enter, once. The completion list that
+# typing brings up below the field passes Enter on to the dialog unless one of its names is
+# current, as it becomes under the pointer: the pointer goes out of its way first.
 choose_file() {
     local dialog
     dialog=$(window 'ファイルを選択') || fail "no file dialog"
     xdotool windowfocus --sync "$dialog"
-    sleep 0.5
+    xdotool mousemove --sync 0 0
     xdotool type --delay 5 "$1"
-    sleep 0.5
     xdotool key Return
-    # A completion list that came up while typing takes the first Enter.
-    sleep 1
-    xdotool search --onlyvisible --name '^ファイルを選択$' >/dev/null && xdotool key Return
     gone 'ファイルを選択'
 }
 
@@ -56,7 +74,6 @@ start_morva() {
     pid=$!
     main=$(window MORVA) || fail "no main window"
     xdotool windowfocus --sync "$main"
-    sleep 0.5
 }
 
 # Places in the main window, in pixels (its layout has fixed pixel sizes): toolbar buttons and,

@@ -35,7 +35,7 @@ click $action_x $action_y
 # opens shows that none came. Cancelled, it changes nothing.
 click $open_x $toolbar_y
 dialog=$(window 'ファイルを選択') || fail "a message for a right answer"
-! xdotool search --onlyvisible --name '^morva$' >/dev/null || fail "a message for a right answer"
+! xsearch --onlyvisible --name '^morva$' >/dev/null || fail "a message for a right answer"
 xdotool windowfocus --sync "$dialog"
 xdotool key Escape
 gone 'ファイルを選択'

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -131,7 +130,7 @@ TEST_F(EditPaneTest, NewRightAfterTypingANumberAppendsACopyOfThatQuestion) {
 // A stored byte that begins no character of the code page is shown as a stand-in, which "NEW"
 // takes back as the same byte instead of refusing it.
 TEST_F(EditPaneTest, NewKeepsStoredBytesThatDoNotDecode) {
-    questions.Add(std::make_unique<CQuestion>("odd \xFD byte", "\xA0", "", "", "", 0, ""));
+    questions.Add("odd \xFD byte", "\xA0", "", "", "", 0, "");
     pane.ShowQuestion(0);
     Click(IDC_ACTION);
     EXPECT_TRUE(modal.messages.empty());
@@ -212,8 +211,7 @@ TEST_F(EditPaneTest, NewRefusesWhatTheFileCannotCarryAndKeepsTheForm) {
 // A field that shows only the start of a long text cannot make a question: it would lose the
 // rest. Clear empties the form, and then NEW works again.
 TEST_F(EditPaneTest, NewRefusesAFormThatShowsAShortenedText) {
-    questions.Add(
-        std::make_unique<CQuestion>("q", "a", "b", std::string(30'000, 'c'), "d", 0, "k"));
+    questions.Add("q", "a", "b", std::string(30'000, 'c'), "d", 0, "k");
     pane.ShowQuestion(0);
     const Form shown = Texts();
     Click(IDC_ACTION);
@@ -234,8 +232,7 @@ TEST_F(EditPaneTest, NewRefusesAFormThatShowsAShortenedText) {
 
 // Once the user has replaced a shortened text, notice and all, the field holds a text of their own.
 TEST_F(EditPaneTest, NewTakesAShortenedFieldOnceTheUserHasReplacedIt) {
-    questions.Add(
-        std::make_unique<CQuestion>("q", "a", "b", std::string(30'000, 'c'), "d", 0, "k"));
+    questions.Add("q", "a", "b", std::string(30'000, 'c'), "d", 0, "k");
     pane.ShowQuestion(0);
     Type(IDC_CHOICE_EDIT_C, u"typed"_s);
     Click(IDC_ACTION);
@@ -313,10 +310,9 @@ TEST_F(EditPaneTest, TypedQuestionsComeBackThroughTheFile) {
 
     questions.ClearQuestions();
     for (const auto& question : read)
-        questions.Add(std::make_unique<CQuestion>(question->GetText(), question->GetChoice(0),
-                                                  question->GetChoice(1), question->GetChoice(2),
-                                                  question->GetChoice(3), question->m_nCorrect,
-                                                  question->GetComment()));
+        questions.Add(question->GetText(), question->GetChoice(0), question->GetChoice(1),
+                      question->GetChoice(2), question->GetChoice(3), question->m_nCorrect,
+                      question->GetComment());
     pane.ShowQuestion(0);
     EXPECT_EQ(Texts(), lines);
 }

@@ -8,7 +8,6 @@
 #include <QRadioButton>
 #include <QWidget>
 
-#include <memory>
 #include <optional>
 
 int main(int argc, char** argv) {
@@ -18,12 +17,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
     CQuestionList questions;
-    questions.Add(std::make_unique<CQuestion>("x", "", "", "", "", 0, ""));
-    questions.Add(std::make_unique<CQuestion>(
+    questions.Add("x", "", "", "", "", 0, "");
+    questions.Add(
         Sjis("If it #rains tomorrow, [we will stay] at home.\r\n（明日雨が降れば、家にいます。）"),
         "rains", "will rain", "rained", "raining", 0,
         Sjis("時や条件を表す副詞節では、未来のことも現在形で表します。\r\n"
-             "「明日雨が降れば」は If it rains tomorrow です。")));
+             "「明日雨が降れば」は If it rains tomorrow です。"));
     TestHost host;
     CEditDlg pane(questions);
     host.Show(pane);

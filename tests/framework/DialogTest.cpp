@@ -4,6 +4,7 @@
 #include "Menu.h"
 #include "ScriptedModal.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -993,6 +994,8 @@ TEST(RealFileDialog, ShowsIconsJapaneseDatesAndWholeColumnsQuietly) {
                 columns.emplace_back(view->columnWidth(column), needs);
             }
             EXPECT_EQ(fileRow.data().toString(), QFileInfo(file).fileName());
+            EXPECT_EQ(shown.siblingAtColumn(2).data().toString(), u"フォルダー"_s);
+            EXPECT_EQ(fileRow.siblingAtColumn(2).data().toString(), u"CSV ファイル"_s);
         }
         if (listed || ++ticks > 1000)
             dialog->reject();
@@ -1026,6 +1029,7 @@ TEST(RealFileDialog, ListsAFolderWithoutOpeningAnyFile) {
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(notes).constData(), IN_OPEN), 0);
     bool opened = false, listed = false;
+    QString type;
     int ticks = 0;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
@@ -1040,10 +1044,21 @@ TEST(RealFileDialog, ListsAFolderWithoutOpeningAnyFile) {
         const QModelIndex index = model ? model->index(notes) : QModelIndex();
         if (index.isValid()) {
             model->data(index, Qt::DecorationRole); // what the list shows of it
-            listed = !model->type(index).isEmpty();
+            type = model->type(index);
+            listed = !type.isEmpty();
         }
-        // The icons and types come from a thread of their own: a while for it to open the file.
-        if ((listed && ++ticks > 50) || ++ticks > 1000)
+        if (listed) {
+            // The list's icons and types come from a thread of Qt's, which asks the dialog's icon
+            // provider; asked here too, the provider has certainly run before the events are read.
+            const QAbstractFileIconProvider* icons = dialog->iconProvider();
+            if (icons) {
+                icons->icon(QFileInfo(notes));
+                icons->type(QFileInfo(notes));
+            }
+            opened = opened || read(watch, events, sizeof events) > 0;
+            EXPECT_TRUE(icons);
+        }
+        if (listed || ++ticks > 1000)
             dialog->reject();
     });
     watcher.start(10);
@@ -1054,6 +1069,7 @@ TEST(RealFileDialog, ListsAFolderWithoutOpeningAnyFile) {
     EXPECT_FALSE(chosen);
     EXPECT_TRUE(listed);
     EXPECT_FALSE(opened);
+    EXPECT_EQ(type, u"ファイル"_s);
 }
 
 } // namespace

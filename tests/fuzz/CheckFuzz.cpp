@@ -29,7 +29,7 @@ using Checked = std::tuple<std::size_t, std::size_t, QuestionFields, std::vector
 std::vector<Checked> Questions(const FileCheck& check) {
     std::vector<Checked> all;
     for (const FilePart& part : check.Parts())
-        for (const CheckedQuestion& c : check.Check(part))
+        for (const CheckedQuestion& c : check.Check(part).checked) // the part lives as long
             all.emplace_back(c.number, c.line, FieldsOf(*c.question), c.warnings);
     return all;
 }

@@ -1,15 +1,16 @@
 // Imports arbitrary bytes as a CSV sheet (with and without --replace-quotes) and exports them as
 // a question file, as morva-sheet does, and checks that
-// - a sheet that imports gives a question file that exports, and whose exported sheet imports
-//   and exports again to the same sheet (a sheet in code page 932 is imported as typed, so the
-//   bytes of a character that code page 932 has in two forms may change on the way; the
-//   characters do not);
+// - a sheet that imports gives a question file that exports (unless it looks like UTF-8, which
+//   export refuses), and whose exported sheet imports and exports again to the same sheet (a
+//   sheet in code page 932 is imported as typed, so the bytes of a character that code page 932
+//   has in two forms may change on the way; the characters do not);
 // - what the messages and the exported sheet hold is valid UTF-8.
 
 #include "FuzzCheck.h"
 #include "Sheet.h"
 #include "Utf8.h"
 #include "Utf8Output.h"
+#include "Utf8Sniff.h"
 
 #include <cstdint>
 #include <string_view>
@@ -36,6 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.limits = {.textBytes = 16 << 20, .unpackedBytes = 64 << 20};
         const SheetResult imported = ImportSheet(input, "fuzz.csv", options);
         if (imported.status != SheetStatus::Done)
+            continue;
+        // Export refuses a file that looks like UTF-8, and a few characters of code page 932 can
+        // make such a file (ﾑ＋ is the UTF-8 of с then {).
+        if (SniffUtf8(imported.output))
             continue;
         const SheetResult exported = ExportSheet(imported.output, "fuzz");
         Check(exported.status == SheetStatus::Done, "an imported file does not export", input);

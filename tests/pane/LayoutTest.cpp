@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -129,7 +128,7 @@ using AnswerLayoutTest = LayoutTest<AnswerPane>;
 // The underline of a label and of the part it marks lie on one line: an underlined blank of
 // underscores is that line, with nothing above or below it, the same rows as under the label.
 TEST_F(AnswerLayoutTest, ALabelsUnderlineAndTheMarkedBlankMakeOneLine) {
-    questions.Add(std::make_unique<CQuestion>("She #____ goes.", "a", "b", "c", "d", 0, ""));
+    questions.Add("She #____ goes.", "a", "b", "c", "d", 0, "");
     pane.ShowQuestion(0);
     auto& box = pane.DlgItem<QTextEdit>(IDC_QUESTION);
     const int label = static_cast<int>(box.toPlainText().indexOf(u"(a)"_s));
@@ -170,7 +169,7 @@ TEST_F(AnswerLayoutTest, ALabelsUnderlineAndTheMarkedBlankMakeOneLine) {
 // A choice too long for its place ends in "…" where it is cut; the label keeps its whole text.
 TEST_F(AnswerLayoutTest, ACutChoiceEndsInAnEllipsis) {
     const std::string long_(200, 'w');
-    questions.Add(std::make_unique<CQuestion>("q", long_, "b", "c", "d", 0, ""));
+    questions.Add("q", long_, "b", "c", "d", 0, "");
     pane.ShowQuestion(0);
     auto& choice = pane.DlgItem<QLabel>(IDC_CHOICE_TEXT_A);
     EXPECT_EQ(choice.text(), QString::fromStdString(long_));

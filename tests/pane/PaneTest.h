@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,8 +54,8 @@ protected:
     void Load(const std::vector<int>& correct) {
         for (std::size_t i = 0; i < correct.size(); ++i) {
             const std::string n = std::to_string(i + 1);
-            questions.Add(std::make_unique<CQuestion>("question " + n, "a" + n, "b" + n, "c" + n,
-                                                      "d" + n, correct[i], "comment " + n));
+            questions.Add("question " + n, "a" + n, "b" + n, "c" + n, "d" + n, correct[i],
+                          "comment " + n);
         }
         pane.ShowQuestion(0);
     }

@@ -204,8 +204,8 @@ TYPED_TEST(QuestionPaneTest, AnEmptyListMovesToItsEmptyState) {
 TYPED_TEST(QuestionPaneTest, AVeryLongTextShowsItsStartAndSaysSo) {
     const std::string run(1'000'000, 'x'); // no place to break a line
     const std::string shownWhole(10'000, 'y');
-    this->questions.Add(std::make_unique<CQuestion>(run, shownWhole, "b", "c", "d", 0, run));
-    this->questions.Add(std::make_unique<CQuestion>("short", "a", "b", "c", "d", 0, "k"));
+    this->questions.Add(run, shownWhole, "b", "c", "d", 0, run);
+    this->questions.Add("short", "a", "b", "c", "d", 0, "k");
     this->pane.ShowQuestion(0);
     const QString notice = u"［長すぎるため、先頭の 20000 文字だけを表示しています］\n"_s;
     const QString prefix = QString::fromUtf16(TypeParam::kQuestionPrefix);

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -142,9 +141,8 @@ TEST_F(AnswerPaneTest, ACorrectIndexOutsideTheChoicesIsNeverRight) {
 // " 私は (a)毎日 (b)学校へ行く。 コーヒー (c)is (d)good." with the labels and their parts
 // underlined; "ー" ends in the byte of "[", and is no marker.
 TEST_F(AnswerPaneTest, MarkedPartsAreUnderlinedAfresh) {
-    questions.Add(std::make_unique<CQuestion>(
-        Sjis("私は #毎日 [学校へ行く]。 コーヒー [is] #good."), "", "", "", "", 0, ""));
-    questions.Add(std::make_unique<CQuestion>("plain", "", "", "", "", 0, ""));
+    questions.Add(Sjis("私は #毎日 [学校へ行く]。 コーヒー [is] #good."), "", "", "", "", 0, "");
+    questions.Add("plain", "", "", "", "", 0, "");
     pane.ShowQuestion(0);
     const std::vector<std::pair<int, int>> runs = {{4, 9}, {10, 18}, {25, 30}, {31, 39}};
     EXPECT_EQ(Question(), u" 私は (a)毎日 (b)学校へ行く。 コーヒー (c)is (d)good."_s);
@@ -182,9 +180,8 @@ TEST_F(AnswerPaneTest, AShortenedQuestionKeepsItsUnderlines) {
         std::string japanese; // two bytes a character
         for (int i = 0; i < 19'900; ++i)
             japanese += Sjis("あ");
-        questions.Add(std::make_unique<CQuestion>("#go [to school] " + japanese + " [" +
-                                                      std::string(tail, 'y') + "] #late",
-                                                  "", "", "", "", 0, ""));
+        questions.Add("#go [to school] " + japanese + " [" + std::string(tail, 'y') + "] #late", "",
+                      "", "", "", 0, "");
         pane.ShowQuestion(0);
         const QString notice = u"［長すぎるため、先頭の 20000 文字だけを表示しています］\n"_s;
         ASSERT_TRUE(Question().startsWith(notice + u" (a)go (b)to school あああ"_s));
@@ -198,7 +195,7 @@ TEST_F(AnswerPaneTest, AShortenedQuestionKeepsItsUnderlines) {
 
 // A screen reader hears a choice as its label shows it: a long one cut as the label cuts it.
 TEST_F(AnswerPaneTest, ALongChoiceIsNamedAsItIsShown) {
-    questions.Add(std::make_unique<CQuestion>("q", std::string(100'000, 'x'), "b", "", "", 0, ""));
+    questions.Add("q", std::string(100'000, 'x'), "b", "", "", 0, "");
     pane.ShowQuestion(0);
     const QString name = Item(IDC_CHOICE_A)->accessibleName();
     EXPECT_EQ(name, u"(A) "_s + Shown(Item(IDC_CHOICE_TEXT_A)));
@@ -207,8 +204,7 @@ TEST_F(AnswerPaneTest, ALongChoiceIsNamedAsItIsShown) {
 }
 
 TEST_F(AnswerPaneTest, FileTextIsShownAsTyped) {
-    questions.Add(std::make_unique<CQuestion>("<b>x</b> & <img src=y>", "<i>so</i>", "&if", "", "",
-                                              0, "line 1\r\nline 2"));
+    questions.Add("<b>x</b> & <img src=y>", "<i>so</i>", "&if", "", "", 0, "line 1\r\nline 2");
     pane.ShowQuestion(0);
     EXPECT_EQ(Question(), u" <b>x</b> & <img src=y>"_s);
     EXPECT_EQ(Shown(Item(IDC_CHOICE_TEXT_A)), u"<i>so</i>"_s);

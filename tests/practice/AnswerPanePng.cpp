@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QWidget>
 
-#include <memory>
 #include <optional>
 
 int main(int argc, char** argv) {
@@ -17,12 +16,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
     CQuestionList questions;
-    questions.Add(std::make_unique<CQuestion>(
+    questions.Add(
         Sjis("If it #rains tomorrow, [we will stay] at home. （明日雨が降れば、家にいます。）"),
         "rains", "will rain", "rained", "raining", 0,
         Sjis("時や条件を表す副詞節では、未来のことも現在形で表します。\r\n"
-             "「明日雨が降れば」は If it rains tomorrow です。")));
-    questions.Add(std::make_unique<CQuestion>("x", "", "", "", "", 0, ""));
+             "「明日雨が降れば」は If it rains tomorrow です。"));
+    questions.Add("x", "", "", "", "", 0, "");
     TestHost host;
     CAnswerDlg pane(questions);
     host.Show(pane);

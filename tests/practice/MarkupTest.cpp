@@ -18,6 +18,8 @@ std::string Sjis(std::string_view utf8) {
         {"え", "\x82\xA6"}, {"ー", "\x81\x5B"}, // long vowel mark: trail byte is "["
         {"‐", "\x81\x5D"},                      // hyphen: trail byte is "]"
         {"ｱ", "\xB1"},                          // half-width katakana: one byte
+        {"ム", "\x83\x80"},                     // the lowest trail byte above "~"
+        {"◯", "\x81\xFC"},                      // the highest trail byte
         {"◆", "\x82"},
     };
     std::string out;
@@ -86,6 +88,10 @@ const Case kCases[] = {
     {"[あーい]", "(a)あーい", {{1, 7}}},
     {"[x‐y]z", "(a)x‐yz", {{1, 7}}},
     {"x‐[y]", "x‐(a)y", {{3, 7}}},
+    // Trail bytes from 0x80 to 0xFC make one character with their lead byte.
+    {"[ム]ム", "(a)ムム", {{1, 5}}},
+    {"ム#x y", "ム(a)x y", {{2, 6}}},
+    {"[◯]◯ #x", "(a)◯◯ (b)x", {{1, 5}, {7, 11}}},
     // A lead byte at the end, or before a byte that is no trail byte, is one character.
     {"#x◆", "(a)x◆", {{1, 6}}},
     {"[x◆", "(a)x◆", {{1, 6}}},
@@ -100,6 +106,25 @@ TEST(MarkupTest, RendersEveryCase) {
         EXPECT_EQ(r.text, " " + Sjis(c.shown));
         EXPECT_EQ(std::vector<MarkupRange>(r.ranges.begin(), r.ranges.begin() + r.rangeCount),
                   c.ranges);
+    }
+}
+
+// The box and the terminal draw by bytes: a double-byte character is two of them.
+TEST(MarkupTest, ByteRangesCountBytes) {
+    const std::pair<std::string_view, std::vector<MarkupRange>> kBytes[] = {
+        {"あ[い] [う]", {{3, 8}, {9, 14}}},
+        {"[ム]ム", {{1, 6}}},
+        {"ｱ#ｱｱ x", {{2, 7}}},
+        {"#x◆ y", {{1, 6}}},
+        {"No marker", {}},
+    };
+    for (const auto& [question, bytes] : kBytes) {
+        SCOPED_TRACE(std::string(question));
+        const RenderedMarkup r = RenderMarkup(" " + Sjis(question));
+        const std::array<MarkupRange, 4> ranges = ByteRanges(r);
+        EXPECT_EQ(std::vector<MarkupRange>(ranges.begin(), ranges.begin() + r.rangeCount), bytes);
+        for (std::size_t i = r.rangeCount; i < ranges.size(); ++i)
+            EXPECT_EQ(ranges[i], MarkupRange{}) << i;
     }
 }
 

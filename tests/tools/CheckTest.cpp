@@ -49,14 +49,22 @@ Given Q(std::size_t number, K kind, std::size_t line, const std::string& what) {
     return {number, {kind, line, what}};
 }
 
+// Every question of the file, with the lists of the parts that hold them.
+struct AllChecked : std::vector<CheckedQuestion> {
+    std::vector<CQuestionList> lists;
+};
+
 // Every question of the file, part by part, checking that they come in order.
-std::vector<CheckedQuestion> CheckAll(const FileCheck& check) {
-    std::vector<CheckedQuestion> all;
-    for (const FilePart& part : check.Parts())
-        for (CheckedQuestion& c : check.Check(part)) {
+AllChecked CheckAll(const FileCheck& check) {
+    AllChecked all;
+    for (const FilePart& part : check.Parts()) {
+        CheckedPart checked = check.Check(part);
+        for (CheckedQuestion& c : checked.checked) {
             EXPECT_EQ(c.number, all.size() + 1);
             all.push_back(std::move(c));
         }
+        all.lists.push_back(std::move(checked.questions));
+    }
     EXPECT_EQ(all.size(), check.QuestionCount());
     return all;
 }
@@ -210,6 +218,19 @@ TEST(CheckTest, AVeryLongChoiceShowsWhatFitsOfIt) {
     EXPECT_EQ(fit.shown, 29u); // 29 * 703 <= 319 * 64 < 30 * 703
 }
 
+// 28 * 703 + 2 * 366 is 319 * 64: a choice that ends exactly at the field's edge is shown whole;
+// one more character is not.
+TEST(CheckTest, AChoiceEndingAtTheFieldsEdgeFits) {
+    std::string choice;
+    for (int i = 0; i < 28; ++i)
+        choice += "\x82\xA0"; // あ
+    choice += "vv";
+    EXPECT_EQ(FitChoice(choice).characters, 30u);
+    EXPECT_EQ(FitChoice(choice).shown, 30u);
+    EXPECT_EQ(FitChoice(choice + "v").shown, 30u);
+    EXPECT_EQ(FitChoice(choice + "v").characters, 31u);
+}
+
 TEST(CheckTest, QuestionsAreTheReadersAndStandOnTheirLines) {
     const std::string bytes = "\"a\",\"b\",\"c\",\"d\",\"e\",1,\"f\"\r\n"
                               "\"two+\nlines\",\"\",\"\",\"\",\"\",2,\"\"\r\n"
@@ -217,7 +238,7 @@ TEST(CheckTest, QuestionsAreTheReadersAndStandOnTheirLines) {
                               "x,y\n";
     const auto read = ReadQuestionText(bytes);
     const FileCheck check(bytes, 1);
-    const std::vector<CheckedQuestion> all = CheckAll(check);
+    const AllChecked all = CheckAll(check);
     ASSERT_EQ(all.size(), read.GetCount());
     const std::size_t lines[] = {1, 2, 4, 5};
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -269,7 +290,7 @@ TEST(CheckTest, AnyBytesGiveTheReadersQuestions) {
         SCOPED_TRACE(::testing::PrintToString(bytes));
         const auto read = ReadQuestionText(bytes);
         const FileCheck check(bytes, 1 + rng() % 8);
-        const std::vector<CheckedQuestion> all = CheckAll(check);
+        const AllChecked all = CheckAll(check);
         ASSERT_EQ(all.size(), read.GetCount());
         for (std::size_t i = 0; i < all.size(); ++i) {
             EXPECT_EQ(all[i].question->GetText(), read[i]->GetText());

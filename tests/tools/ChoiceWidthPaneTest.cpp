@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <random>
 #include <string>
 
@@ -58,13 +57,22 @@ TEST(ChoiceWidthPaneTest, RuleAgreesWithWhatThePaneShows) {
     TestHost host;
     CAnswerDlg pane(questions);
     host.Show(pane);
+    // The first round: choices that end exactly at the field's edge (28 * 703 + 2 * 366 sixty-
+    // fourths of a pixel), or a character after it.
+    std::string edge;
+    for (int i = 0; i < 28; ++i)
+        edge += "\x82\xA0"; // あ
+    edge += "vv";
     int cut = 0;
     for (int round = 0; round < 100; ++round) {
         std::string choices[4];
         for (std::string& c : choices)
             c = RandomChoice(rng);
-        questions.Add(std::make_unique<CQuestion>("Q", choices[0], choices[1], choices[2],
-                                                  choices[3], 0, ""));
+        if (round == 0) {
+            choices[0] = edge;
+            choices[1] = edge + "v";
+        }
+        questions.Add("Q", choices[0], choices[1], choices[2], choices[3], 0, "");
         pane.ShowQuestion(static_cast<unsigned>(questions.GetCount() - 1));
         for (int i = 0; i < 4; ++i) {
             SCOPED_TRACE(choices[i]);
@@ -73,6 +81,10 @@ TEST(ChoiceWidthPaneTest, RuleAgreesWithWhatThePaneShows) {
             ASSERT_EQ(static_cast<qsizetype>(fit.characters), label.text().size());
             EXPECT_EQ(static_cast<qsizetype>(fit.shown), ShownWhole(label));
             cut += fit.shown < fit.characters ? 1 : 0;
+            // What the label draws: the text whole, or cut with "…", as the rule says.
+            const QString drawn = label.fontMetrics().elidedText(label.text(), Qt::ElideRight,
+                                                                 label.contentsRect().width());
+            EXPECT_EQ(drawn == label.text(), fit.shown == fit.characters);
         }
     }
     // Both sides of the edge were tried.

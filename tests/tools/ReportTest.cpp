@@ -310,4 +310,12 @@ TEST_F(ReportTest, LargeFileComesOutInOrder) {
     EXPECT_NE(shown.find("\n60000 questions; no warnings\n", at), std::string::npos);
 }
 
+// A file of one line feed holds no question: the counts say "0 questions", in the plural.
+TEST_F(ReportTest, AFileWithoutQuestionsCountsNone) {
+    const std::string path = File("empty.csv", "\n");
+    EXPECT_EQ(Run({path}), 0);
+    EXPECT_EQ(out.str(), "file " + path + ": 0 questions\n\n0 questions; no warnings\n");
+    EXPECT_EQ(err.str(), "");
+}
+
 } // namespace

@@ -20,8 +20,7 @@ const std::string kHeader = "question,A,B,C,D,answer,comment\r\n";
 // The question file the writer makes of one question.
 std::string FileOf(const std::vector<std::string>& texts, std::int32_t index) {
     CQuestionList list;
-    list.Add(std::make_unique<CQuestion>(texts[0], texts[1], texts[2], texts[3], texts[4], index,
-                                         texts[5]));
+    list.Add(texts[0], texts[1], texts[2], texts[3], texts[4], index, texts[5]);
     return WriteQuestionText(list);
 }
 
@@ -471,9 +470,9 @@ TEST(SheetRoundTripTest, ExportThenImportGivesTheSameBytes) {
     for (int round = 0; round < 500; ++round) {
         CQuestionList list;
         for (auto n = random() % 5 + 1; n > 0; --n)
-            list.Add(std::make_unique<CQuestion>(
-                RandomText(random), RandomText(random), RandomText(random), RandomText(random),
-                RandomText(random), indexes[random() % std::size(indexes)], RandomText(random)));
+            list.Add(RandomText(random), RandomText(random), RandomText(random), RandomText(random),
+                     RandomText(random), indexes[random() % std::size(indexes)],
+                     RandomText(random));
         const std::string file = WriteQuestionText(list);
         SCOPED_TRACE(file);
         const SheetResult sheet = ExportSheet(file, "q.csv");

@@ -34,6 +34,10 @@ TEST(Utf8OutputTest, DecodesCodePage932OneCodePointPerCharacter) {
         {"x\x82", "<x\uFFFD", 1},     // lead byte at the end
         {"\x82 #", "<\uFFFD #", 1},   // lead byte before a byte that cannot follow it
         {"\x80\xA0\xFD", "<\uFFFD\uFFFD\uFFFD", 3},
+        // 0x80 is a trail byte (ム, ÷), 0x7F none: the lead byte before it stands alone.
+        {"\x83\x80\x81\x80", "<ム÷", 0},
+        {"\x83\x7F", "<\uFFFD␡", 1},
+        {"\x83\xFC\x83\xFD", "<\uFFFD\uFFFD\uFFFD", 3}, // 0xFC trails, unassigned here
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -123,6 +127,9 @@ TEST(Utf8OutputTest, ShowsUtf8AndReplacesWhatIsNone) {
         {"\xC2\x9B"
          "31m",
          "\uFFFD31m", "\\u009b31m", std::string::npos},
+        // Both ends of C1, and the first character after it, which is shown.
+        {"\xC2\x80|\xC2\x9F|\xC2\xA0", "\uFFFD|\uFFFD|\u00A0", "\\u0080|\\u009f|\u00A0",
+         std::string::npos},
         // What turns the text around it, or breaks its line: as its number on a terminal, as
         // an escape in JSON.
         {"a\u202Egpj.csv\u2066\u2028", "a<U+202E>gpj.csv<U+2066><U+2028>",

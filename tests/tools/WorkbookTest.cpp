@@ -204,8 +204,8 @@ TEST(WorkbookExportTest, WritesTextCellsABoldFrozenHeaderAndTheAnswersValidation
 TEST(WorkbookExportTest, RefusesWhatTheFormatCannotHoldAndNamesIt) {
     const auto file = [](const std::string& comment) {
         CQuestionList list;
-        list.Add(std::make_unique<CQuestion>("Q", "a", "b", "c", "d", 0, "x"));
-        list.Add(std::make_unique<CQuestion>("Q", "a", "b", "c", "d", 0, comment));
+        list.Add("Q", "a", "b", "c", "d", 0, "x");
+        list.Add("Q", "a", "b", "c", "d", 0, comment);
         return WriteQuestionText(list);
     };
     // 32,767 characters go into an .xlsx cell (the double-byte あ counting one); one more not.
@@ -283,11 +283,10 @@ TEST(WorkbookRoundTripTest, ExportThenImportGivesTheSameBytes) {
             const bool controls = format == SheetFormat::Xlsx;
             CQuestionList list;
             for (auto n = random() % 5 + 1; n > 0; --n)
-                list.Add(std::make_unique<CQuestion>(
-                    RandomText(random, controls), RandomText(random, controls),
-                    RandomText(random, controls), RandomText(random, controls),
-                    RandomText(random, controls), indexes[random() % std::size(indexes)],
-                    RandomText(random, controls)));
+                list.Add(RandomText(random, controls), RandomText(random, controls),
+                         RandomText(random, controls), RandomText(random, controls),
+                         RandomText(random, controls), indexes[random() % std::size(indexes)],
+                         RandomText(random, controls));
             const std::string file = WriteQuestionText(list);
             SCOPED_TRACE(file);
             const SheetResult sheet = ExportSheet(file, "q", format);
