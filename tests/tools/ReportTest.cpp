@@ -310,6 +310,36 @@ TEST_F(ReportTest, LargeFileComesOutInOrder) {
     EXPECT_NE(shown.find("\n60000 questions; no warnings\n", at), std::string::npos);
 }
 
+// With more parts than threads, the texts of parts written serve the parts after them: what a part
+// wrote before must not come out again.
+TEST_F(ReportTest, MorePartsThanThreadsComeOutOnceEach) {
+    std::string bytes;
+    const std::size_t count = 200'000; // about 20 MB: more parts of 1 MB than the 16 threads
+    for (std::size_t i = 0; i < count; ++i)
+        bytes += "\"question text of a good length\",\"a\",\"b\",\"c\",\"d\",0,"
+                 "\"the comment that explains the answer, at some length\"\r\n";
+    const std::string path = File("large.csv", bytes);
+    EXPECT_EQ(Run({path}), 0);
+    const std::string shown = out.str();
+    std::size_t questions = 0;
+    for (std::size_t at = shown.find("\nquestion "); at != std::string::npos;
+         at = shown.find("\nquestion ", at + 1))
+        ++questions;
+    EXPECT_EQ(questions, count);
+    EXPECT_TRUE(shown.ends_with("\n\nquestion 200000, line 200000\n"
+                                "  text     question text of a good length\n"
+                                "  display  question text of a good length\n"
+                                "  (A)      a\n"
+                                "  (B)      b\n"
+                                "  (C)      c\n"
+                                "  (D)      d\n"
+                                "  correct  0 (A)\n"
+                                "  comment  the comment that explains the answer, at some length\n"
+                                "\n"
+                                "200000 questions; no warnings\n"))
+        << shown.substr(shown.size() - 400);
+}
+
 // A file of one line feed holds no question: the counts say "0 questions", in the plural.
 TEST_F(ReportTest, AFileWithoutQuestionsCountsNone) {
     const std::string path = File("empty.csv", "\n");
