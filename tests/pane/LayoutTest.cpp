@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -66,13 +65,6 @@ protected:
     }
 };
 
-struct PaneName {
-    template <class Pane> static std::string GetName(int) {
-        return std::is_same_v<Pane, AnswerPane> ? "AnswerPane" : "EditPane";
-    }
-};
-
-using Panes = ::testing::Types<AnswerPane, EditPane>;
 TYPED_TEST_SUITE(LayoutTest, Panes, PaneName);
 
 TYPED_TEST(LayoutTest, TextsOfARowShareTheirBaseline) {

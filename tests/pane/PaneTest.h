@@ -14,6 +14,7 @@
 
 #include <array>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class CAnswerDlg;
@@ -43,6 +44,15 @@ struct EditPane {
     static constexpr std::array kTypable = kTexts;
     static constexpr char16_t kQuestionPrefix[] = u"";
 };
+
+// Both panes, each named in the test's name.
+struct PaneName {
+    template <class Pane> static std::string GetName(int) {
+        return std::is_same_v<Pane, AnswerPane> ? "AnswerPane" : "EditPane";
+    }
+};
+
+using Panes = ::testing::Types<AnswerPane, EditPane>;
 
 // A pane in a test window, driven as a user drives it. The test includes the pane's header.
 template <class Pane> class PaneTest : public ::testing::Test {

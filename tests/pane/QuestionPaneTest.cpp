@@ -5,7 +5,6 @@
 #include "Text.h"
 
 #include <string>
-#include <type_traits>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -17,13 +16,6 @@ const QString kOutOfRange = u"0 から 10000 までの整数を入力してく�
 
 template <class Pane> using QuestionPaneTest = PaneTest<Pane>;
 
-struct PaneName {
-    template <class Pane> static std::string GetName(int) {
-        return std::is_same_v<Pane, AnswerPane> ? "AnswerPane" : "EditPane";
-    }
-};
-
-using Panes = ::testing::Types<AnswerPane, EditPane>;
 TYPED_TEST_SUITE(QuestionPaneTest, Panes, PaneName);
 
 TYPED_TEST(QuestionPaneTest, StartsEmptyAndStepsNowhere) {
