@@ -14,7 +14,8 @@ namespace {
 // memchr finds the next line feed many times faster than a loop compares bytes.
 std::size_t LineFeeds(std::string_view bytes) {
     std::size_t count = 0;
-    for (std::size_t p = bytes.find('\n'); p != std::string_view::npos; p = bytes.find('\n', p + 1))
+    for (std::size_t p = bytes.find(kLineFeed); p != std::string_view::npos;
+         p = bytes.find(kLineFeed, p + 1))
         ++count;
     return count;
 }
@@ -88,10 +89,10 @@ public:
 private:
     // The record as the reader splits it into fields, without its plus signs.
     std::string_view Unescaped() {
-        if (m_raw.bytes.find('+') == std::string_view::npos)
+        if (m_raw.bytes.find(kPlus) == std::string_view::npos)
             return m_raw.bytes;
         m_unescaped.assign(m_raw.bytes);
-        std::erase(m_unescaped, '+');
+        std::erase(m_unescaped, kPlus);
         return m_unescaped;
     }
 
@@ -105,12 +106,12 @@ private:
     // A plus sign directly before a line feed carries the record on; any other one is dropped.
     void CheckPlusSigns() {
         const std::string_view line = m_raw.bytes;
-        for (std::size_t p = line.find('+'); p != std::string_view::npos;
-             p = line.find('+', p + 1)) {
+        for (std::size_t p = line.find(kPlus); p != std::string_view::npos;
+             p = line.find(kPlus, p + 1)) {
             const std::size_t at = m_raw.offset + p;
-            if (at + 1 == m_text.size() || m_text[at + 1] != '\n') {
+            if (at + 1 == m_text.size() || m_text[at + 1] != kLineFeed) {
                 std::string before(line.substr(0, p)); // the fields before it, and its own
-                std::erase(before, '+');
+                std::erase(before, kPlus);
                 Warn(WarningKind::Plus,
                      "a plus sign in " + FieldName(ShapeOf(before).fields - 1) +
                          " not directly before a line feed; MORVA drops it: use \uFF0B instead",
@@ -220,8 +221,8 @@ RecordShape ShapeOf(std::string_view record, bool cutShort) {
     bool inside = false;
     std::size_t start = 0, quotes = 0; // of the field being read
     const auto endField = [&](std::string_view field, bool last) {
-        const bool quoted = quotes == 2 && field.front() == '"' && field.back() == '"';
-        const bool opened = last && cutShort && quotes == 1 && field.front() == '"';
+        const bool quoted = quotes == 2 && field.front() == kQuote && field.back() == kQuote;
+        const bool opened = last && cutShort && quotes == 1 && field.front() == kQuote;
         if (quotes != 0 && !quoted && !opened && !shape.quoteField)
             shape.quoteField = shape.fields;
         ++shape.fields;
@@ -229,13 +230,13 @@ RecordShape ShapeOf(std::string_view record, bool cutShort) {
     };
     for (std::size_t p = 0; p < record.size(); ++p) {
         if (inside) { // only a quotation mark ends a quoted stretch: memchr finds it fast
-            p = std::min(record.find('"', p), record.size());
+            p = std::min(record.find(kQuote, p), record.size());
             inside = p == record.size();
             quotes += inside ? 0 : 1;
-        } else if (record[p] == '"') {
+        } else if (record[p] == kQuote) {
             inside = true;
             ++quotes;
-        } else if (record[p] == ',' && !(p > 0 && record[p - 1] == '\n')) {
+        } else if (record[p] == kComma && !(p > 0 && record[p - 1] == kLineFeed)) {
             endField(record.substr(start, p - start), false);
             start = p + 1;
         }
