@@ -75,7 +75,12 @@ package)
     # dpkg-shlibdeps (dpkg-dev) and file find the dependencies; lintian, appstreamcli and
     # desktop-file-validate check the package, ImageMagick's identify the icons' sizes.
     install_missing "${packages[@]}" dpkg-dev file lintian appstream desktop-file-utils imagemagick
-    build build/package -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DMORVA_BENCH=OFF
+    # Debian's hardening flags, all of them (stack protector, fortified calls, relocations read-only
+    # and bound at start-up), as Debian's own tools give a package.
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    build build/package -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DMORVA_BENCH=OFF \
+        -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+        -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
     rm -f build/package/morva_*.deb
     (cd build/package && cpack -G DEB)
     deb=$(ls build/package/morva_*_amd64.deb)

@@ -412,7 +412,8 @@ int KeepOwner(int fd, const struct stat& old, const struct stat& created) {
         fchown(fd, old.st_uid, old.st_gid) != 0) {
         if (geteuid() == 0)
             return errno;
-        (void)fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+        // Not in the old group: the file keeps the user's own, as a new file would.
+        [[maybe_unused]] const int kept = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     }
     return 0;
 }
