@@ -158,15 +158,15 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
     });
 }
 
-bool IsHeader(const std::vector<std::string>& cells) {
+bool IsHeader(const std::vector<std::string_view>& cells) {
     return std::equal(cells.begin(), cells.end(), kColumns.begin(), kColumns.end(),
-                      [](const std::string& cell, std::string_view column) {
+                      [](std::string_view cell, std::string_view column) {
                           return SameIgnoringCase(Trimmed(cell), column);
                       });
 }
 
-bool IsEmptyRow(const std::vector<std::string>& cells) {
-    return std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); });
+bool IsEmptyRow(const std::vector<std::string_view>& cells) {
+    return std::all_of(cells.begin(), cells.end(), [](std::string_view c) { return c.empty(); });
 }
 
 // A-D in either case gives 0-3; a whole number (how export writes an index outside 0-3) is taken
@@ -377,13 +377,14 @@ std::string ColumnLabel(std::size_t column) {
 // truth value where a text belongs, as the spreadsheet made it of what was typed (007 becomes 7,
 // 1/2 a date); the answer may be a number.
 std::optional<std::string> NotTextProblem(CellKind kind, std::size_t column,
-                                          const std::vector<std::string>& cells) {
+                                          const std::vector<std::string_view>& cells) {
     if (kind == CellKind::Formula)
         return "a formula, which a question file cannot hold; make the cell a text (type an "
                "apostrophe ' before it, or format the cell as text)";
     if (column == kAnswerColumn || column >= kColumnCount)
         return std::nullopt;
-    return "a number, date or truth value (" + cells[column] + ") where a text belongs: the " +
+    return "a number, date or truth value (" + std::string(cells[column]) +
+           ") where a text belongs: the " +
            "spreadsheet took what was typed for one; format the cell as text and type it again";
 }
 
@@ -400,7 +401,7 @@ public:
     }
 
     // `notText`: a workbook's cells that hold no text.
-    void Row(std::size_t row, const std::vector<std::string>& cells,
+    void Row(std::size_t row, const std::vector<std::string_view>& cells,
              const std::vector<std::pair<std::size_t, CellKind>>& notText = {}) {
         if (row == 1) {
             m_headerSeen = IsHeader(cells) && notText.empty();
@@ -446,7 +447,7 @@ public:
 private:
     std::string SplitHint(std::size_t cells) const { return m_csv ? SplitCellHint(cells) : ""; }
 
-    void CheckNotText(std::size_t row, const std::vector<std::string>& cells,
+    void CheckNotText(std::size_t row, const std::vector<std::string_view>& cells,
                       const std::vector<std::pair<std::size_t, CellKind>>& notText) {
         for (const auto& [column, kind] : notText)
             if (const auto what = NotTextProblem(kind, column, cells)) {
@@ -458,7 +459,7 @@ private:
     // Whether the row has a question's cells: an empty row is skipped (and said so when
     // `allText`: a row of cells without text is told of already), and one of another number of
     // cells is a problem.
-    bool HoldsAQuestion(std::size_t row, const std::vector<std::string>& cells, bool allText) {
+    bool HoldsAQuestion(std::size_t row, const std::vector<std::string_view>& cells, bool allText) {
         if (IsEmptyRow(cells)) {
             if (allText)
                 Say(row, "row", "empty; skipped");
@@ -475,7 +476,7 @@ private:
     }
 
     // The texts and the index of a question's row, with the problems of each cell.
-    void ReadCells(std::size_t row, const std::vector<std::string>& cells,
+    void ReadCells(std::size_t row, const std::vector<std::string_view>& cells,
                    std::string (&texts)[kColumnCount], std::int32_t& index) {
         for (std::size_t c = 0; c < kColumnCount; ++c) {
             m_cellProblems.clear();
@@ -514,11 +515,11 @@ SheetResult ImportWorkbook(std::string_view sheet, std::string_view name,
     SheetResult result;
     const CellReader reader(true, options.replaceQuotes, false);
     RowChecker checker(name, reader, false, result);
-    std::vector<std::string> cells;
+    std::vector<std::string_view> cells;
     const auto error = ReadWorkbook(
         sheet,
         [&](const ReadRow& row) {
-            cells = row.cells;
+            cells.assign(row.cells.begin(), row.cells.end());
             cells.resize(std::max(row.width, kColumnCount));
             checker.Row(row.number, cells, row.notText);
         },

@@ -445,7 +445,7 @@ std::string RandomText(std::mt19937& random) {
 std::string AsGnumericSavesIt(const std::string& sheet) {
     std::string saved;
     EXPECT_FALSE(ReadCsv(std::string_view(sheet).substr(kBom.size()), ',',
-                         [&saved](std::size_t, const std::vector<std::string>& cells) {
+                         [&saved](std::size_t, const auto& cells) {
                              for (std::size_t c = 0; c < cells.size(); ++c) {
                                  saved += c > 0 ? "," : "";
                                  AppendCsvCell(saved, std::string_view(cells[c]).substr(
