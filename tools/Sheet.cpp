@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -216,7 +217,8 @@ bool OpensQuotation(char32_t before) {
 }
 
 // How many bytes from `i` on are ASCII that a question file takes as they stand, the same in both
-// encodings: all but a line break, a zero byte, a quotation mark and a plus sign.
+// encodings: all but a line break, a zero byte, a quotation mark and a plus sign. Eight bytes at a
+// time in a word while none of them is such a byte, then byte by byte.
 std::size_t PlainAscii(std::string_view cell, std::size_t i) {
     static constexpr auto kPlain = [] {
         std::array<bool, 256> plain{};
@@ -224,7 +226,18 @@ std::size_t PlainAscii(std::string_view cell, std::size_t i) {
             plain[b] = b != '\r' && b != '\n' && b != '\0' && b != '"' && b != '+';
         return plain;
     }();
+    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = kOnes * 0x80;
+    // Whether a byte of `word` is zero (the high bits of a word of ASCII bytes).
+    const auto anyZero = [](std::uint64_t word) { return ((word - kOnes) & ~word & kHighs) != 0; };
     const std::size_t start = i;
+    for (; i + 8 <= cell.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, cell.data() + i, sizeof word);
+        if ((word & kHighs) != 0 || anyZero(word) || anyZero(word ^ (kOnes * '\r')) ||
+            anyZero(word ^ (kOnes * '\n')) || anyZero(word ^ (kOnes * '"')) ||
+            anyZero(word ^ (kOnes * '+')))
+            break;
+    }
     while (i < cell.size() && kPlain[static_cast<unsigned char>(cell[i])])
         ++i;
     return i - start;
@@ -238,15 +251,14 @@ public:
         : m_utf8(utf8), m_replaceQuotes(replaceQuotes), m_guarded(guarded),
           m_decode(utf8 ? utf8::Decode : cp932::Decode) {}
 
-    // Line breaks become CR LF, which the writer carries on with a plus sign and the reader gives
-    // back as CR. `problems` gets each kind of problem once.
-    std::string Read(std::string_view cell, std::vector<std::string>& problems) const {
+    // The text of `cell` into `text`. Line breaks become CR LF, which the writer carries on with a
+    // plus sign and the reader gives back as CR. `problems` gets each kind of problem once.
+    void Read(std::string_view cell, std::string& text, std::vector<std::string>& problems) const {
         if (m_guarded) {
             const CellStart start = StartOf(cell, m_decode);
             cell.remove_prefix(start.apostrophes / 2 + (start.formula ? start.apostrophes % 2 : 0));
         }
-        std::string text;
-        text.reserve(cell.size());
+        text.clear();
         const auto problem = [&problems](std::string what) {
             if (std::find(problems.begin(), problems.end(), what) == problems.end())
                 problems.push_back(std::move(what));
@@ -260,6 +272,10 @@ public:
                 continue;
             }
             const char32_t cp = m_decode(cell, i, length);
+            if (cp >= 0x80 && cp != utf8::kInvalid && m_utf8 && cp932::Encode(cp, text)) {
+                before = cp; // most characters beyond ASCII: a Japanese text's
+                continue;
+            }
             if (cp == utf8::kInvalid) { // the same value as cp932::kInvalid
                 if (!std::exchange(badBytes, true))
                     problem("byte 0x" + Hex(static_cast<unsigned char>(cell[i]), 2) +
@@ -294,7 +310,6 @@ public:
             }
             before = cp;
         }
-        return text;
     }
 
 private:
@@ -413,11 +428,14 @@ public:
         CheckNotText(row, cells, notText);
         if (!HoldsAQuestion(row, cells, notText.empty()))
             return;
-        std::string texts[kColumnCount];
         std::int32_t index = 0;
-        ReadCells(row, cells, texts, index);
-        if (!m_problems)
-            m_questions.Add(texts[0], texts[1], texts[2], texts[3], texts[4], index, texts[6]);
+        ReadCells(row, cells, index);
+        if (m_problems)
+            return;
+        m_questions.Add(m_texts[0], m_texts[1], m_texts[2], m_texts[3], m_texts[4], index,
+                        m_texts[6]);
+        for (const std::string& text : m_texts)
+            m_textBytes += text.size();
     }
 
     // After the last row.
@@ -438,10 +456,18 @@ public:
                 "reads back as one empty question, so none is written");
             m_problems = true;
         }
-        if (m_problems)
+        if (m_problems) {
             m_result.status = SheetStatus::Problems;
-        else
-            m_result.output = WriteQuestionText(m_questions);
+            return;
+        }
+        // Room for the file at once, more than it takes (quotes, commas, an index and a plus sign
+        // for each line break), so that it is not copied as it grows.
+        std::string& file = m_result.output;
+        file.reserve(m_textBytes + m_textBytes / 4 + 32 * m_questions.GetCount());
+        WriteQuestionText(m_questions, [&file](std::string_view piece) {
+            file += piece;
+            return true;
+        });
     }
 
 private:
@@ -477,11 +503,11 @@ private:
 
     // The texts and the index of a question's row, with the problems of each cell.
     void ReadCells(std::size_t row, const std::vector<std::string_view>& cells,
-                   std::string (&texts)[kColumnCount], std::int32_t& index) {
+                   std::int32_t& index) {
         for (std::size_t c = 0; c < kColumnCount; ++c) {
             m_cellProblems.clear();
             if (c != kAnswerColumn)
-                texts[c] = m_reader.Read(cells[c], m_cellProblems);
+                m_reader.Read(cells[c], m_texts[c], m_cellProblems);
             else if (!ParseAnswer(cells[c], index))
                 m_cellProblems.push_back(
                     "neither A, B, C, D nor a whole number from -2147483648 to 2147483647");
@@ -503,6 +529,8 @@ private:
     std::size_t m_headerCells = 0;
     bool m_problems = false;
     CQuestionList m_questions;
+    std::string m_texts[kColumnCount]; // of the row being read, kept for their room
+    std::size_t m_textBytes = 0;       // of the questions' texts
     std::vector<std::string> m_cellProblems;
 };
 
