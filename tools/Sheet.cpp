@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -218,29 +219,31 @@ bool OpensQuotation(char32_t before) {
 
 // How many bytes from `i` on are ASCII that a question file takes as they stand, the same in both
 // encodings: all but a line break, a zero byte, a quotation mark and a plus sign. Eight bytes at a
-// time in a word while none of them is such a byte, then byte by byte.
+// time in a word, the first byte that is none of those found from the word's bits.
 std::size_t PlainAscii(std::string_view cell, std::size_t i) {
-    static constexpr auto kPlain = [] {
-        std::array<bool, 256> plain{};
-        for (std::size_t b = 0; b < 0x80; ++b)
-            plain[b] = b != '\r' && b != '\n' && b != '\0' && b != '"' && b != '+';
-        return plain;
-    }();
     constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = kOnes * 0x80;
-    // Whether a byte of `word` is zero (the high bits of a word of ASCII bytes).
-    const auto anyZero = [](std::uint64_t word) { return ((word - kOnes) & ~word & kHighs) != 0; };
+    // The high bit of each byte of `word` that is zero, and of none below the first such byte:
+    // a byte is marked wrongly only above a zero byte, whose borrow reaches it.
+    const auto zeros = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighs; };
+    const auto notPlain = [&zeros](std::uint64_t word) {
+        return (word & kHighs) | zeros(word) | zeros(word ^ (kOnes * '\r')) |
+               zeros(word ^ (kOnes * '\n')) | zeros(word ^ (kOnes * '"')) |
+               zeros(word ^ (kOnes * '+'));
+    };
     const std::size_t start = i;
     for (; i + 8 <= cell.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, cell.data() + i, sizeof word);
-        if ((word & kHighs) != 0 || anyZero(word) || anyZero(word ^ (kOnes * '\r')) ||
-            anyZero(word ^ (kOnes * '\n')) || anyZero(word ^ (kOnes * '"')) ||
-            anyZero(word ^ (kOnes * '+')))
-            break;
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word); // the first byte lowest, as on little-endian
+        if (const std::uint64_t marks = notPlain(word); marks != 0)
+            return i - start + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
     }
-    while (i < cell.size() && kPlain[static_cast<unsigned char>(cell[i])])
-        ++i;
-    return i - start;
+    // The fewer than eight bytes left, in a word whose zero bytes after them mark their end.
+    std::uint64_t last = 0;
+    for (std::size_t b = 0; i + b < cell.size(); ++b)
+        last |= std::uint64_t{static_cast<unsigned char>(cell[i + b])} << (8 * b);
+    return i - start + static_cast<std::size_t>(std::countr_zero(notPlain(last))) / 8;
 }
 
 // How one cell becomes question file bytes, and what in it the file cannot hold.

@@ -379,6 +379,35 @@ TEST(SheetImportTest, ReplacesQuotesAndPlusSignsWhenAsked) {
                              "1\",\"\x81\x67\x61\x81\x68\",\"c\",\"d\",0,\"x\"\r\n");
 }
 
+// Plain ASCII is taken eight bytes at a time: each byte that is not, at every place around the
+// words, comes out as it does alone.
+TEST(SheetImportTest, ReadsEachCharacterWhereverItStands) {
+    const struct {
+        std::string cell, file; // UTF-8 in the sheet (between quotes), code page 932 in the file
+    } characters[] = {
+        {"\n", "\r+\n"},
+        {"\r\n", "\r+\n"},
+        {"+", "\x81\x7B"},            // ＋ with --replace-quotes
+        {"\"\"", "\x81\x68"},         // ” after a letter
+        {"\xE3\x81\x82", "\x82\xA0"}, // あ
+        {"\xC2\xA7", "\x81\x98"},     // §
+        {"\x7F", "\x7F"},
+    };
+    for (const auto& c : characters)
+        for (std::size_t before = 0; before <= 17; ++before)
+            for (const std::size_t after : {0, 1, 7, 8, 9}) {
+                // Blanks, which open a quotation, and a letter last, which closes one.
+                const std::string a = before == 0 ? "" : std::string(before - 1, ' ') + 'a';
+                const std::string b(after, 'b');
+                const std::string file = before == 0 && c.file == "\x81\x68" ? "\x81\x67" : c.file;
+                SCOPED_TRACE(a + c.cell + b);
+                const SheetResult result =
+                    Import("\"" + a + c.cell + b + "\",a,b,c,d,A,x\r\n", true);
+                EXPECT_EQ(result.output,
+                          "\"" + a + file + b + "\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\r\n");
+            }
+}
+
 // One question with a comma in a text and Japanese in another, in every form a sheet may come in.
 TEST(SheetImportTest, FindsTheSeparatorAndTheEncoding) {
     const std::string file = "\"a,b\",\"\x82\xA0\",\"c\",\"d\",\"e\",2,\"x\"\r\n";
@@ -444,15 +473,14 @@ std::string RandomText(std::mt19937& random) {
 // cell taken for a mark of text.
 std::string AsGnumericSavesIt(const std::string& sheet) {
     std::string saved;
-    EXPECT_FALSE(ReadCsv(std::string_view(sheet).substr(kBom.size()), ',',
-                         [&saved](std::size_t, const auto& cells) {
-                             for (std::size_t c = 0; c < cells.size(); ++c) {
-                                 saved += c > 0 ? "," : "";
-                                 AppendCsvCell(saved, std::string_view(cells[c]).substr(
-                                                          cells[c].starts_with('\'')));
-                             }
-                             saved += "\n";
-                         }));
+    EXPECT_FALSE(ReadCsv(
+        std::string_view(sheet).substr(kBom.size()), ',', [&saved](std::size_t, const auto& cells) {
+            for (std::size_t c = 0; c < cells.size(); ++c) {
+                saved += c > 0 ? "," : "";
+                AppendCsvCell(saved, std::string_view(cells[c]).substr(cells[c].starts_with('\'')));
+            }
+            saved += "\n";
+        }));
     return saved;
 }
 
