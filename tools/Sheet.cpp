@@ -33,6 +33,7 @@ constexpr std::string_view kLetters = "ABCD";
 struct QuestionCells {
     std::array<std::string_view, kColumnCount> texts;
     std::int32_t correct;
+    std::string_view all; // the texts one after the other
 };
 
 QuestionCells CellsOf(const CQuestion& q) {
@@ -43,7 +44,8 @@ QuestionCells CellsOf(const CQuestion& q) {
              q.GetChoice(3),
              {},
              q.GetComment()},
-            q.m_nCorrect};
+            q.m_nCorrect,
+            q.GetTexts()};
 }
 
 std::string Hex(unsigned value, int digits) {
@@ -82,34 +84,54 @@ CellStart StartOf(std::string_view cell, Decoder decode) {
 
 // ---- export
 
-// A question text as a cell: UTF-8, a CR (how the reader gives back a line break) as LF. False,
-// with the offending byte, when a byte is not code page 932.
-bool ToCell(std::string_view text, std::string& cell, unsigned char& badByte) {
+// Whether the answer goes out as A to D; an index outside 0 to 3 goes out as its number.
+bool IsLetter(std::int32_t correct) {
+    return correct >= 0 && correct < 4;
+}
+
+void AppendAnswer(std::string& cell, std::int32_t correct) {
+    if (IsLetter(correct))
+        cell += kLetters[static_cast<std::size_t>(correct)];
+    else
+        cell += std::to_string(correct);
+}
+
+// A question text as a cell: UTF-8, a CR (how the reader gives back a line break) as LF. False
+// when a byte is not code page 932.
+bool ToCell(std::string_view text, std::string& cell) {
     cell.clear();
-    if (AppendCp932(cell, text, Escape::None) > 0) {
-        badByte = static_cast<unsigned char>(text[FirstUndecodable(text)]);
+    if (AppendCp932(cell, text, Escape::None) > 0)
         return false;
-    }
     for (std::size_t cr = cell.find('\r'); cr != std::string::npos; cr = cell.find('\r', cr + 1))
         cell[cr] = '\n'; // found by memchr: most cells have none
     return true;
 }
 
-// A row of the sheet as CSV: the header row as it stands, the texts quoted where they need it and
-// guarded against formulas.
-void AppendCsvRow(std::string& out, const SheetRow& row, bool header) {
-    for (std::size_t c = 0; c < kColumnCount; ++c) {
-        if (c > 0)
-            out += ',';
-        const std::string& cell = row.cells[c];
-        if (!header && c != kAnswerColumn) {
-            const CellStart start = StartOf(cell, utf8::Decode);
-            AppendCsvCell(out, cell, start.apostrophes + (start.formula ? 1 : 0));
-        } else {
-            out += cell;
+// A question text as a CSV cell, made straight in `out`: the text as ToCell gives it, between
+// quotation marks and guarded against formulas. `marks`: the text may hold a CR or a quotation
+// mark, which most texts do not, so that those need no looking for. False when a byte is not code
+// page 932.
+bool AppendCsvText(std::string& out, std::string_view text, bool marks) {
+    const CellStart start = StartOf(text, cp932::Decode); // the same characters as in UTF-8
+    const std::size_t apostrophes = start.apostrophes + (start.formula ? 1 : 0);
+    const std::size_t open = out.size();
+    out += '"';
+    out.append(apostrophes, '\'');
+    const std::size_t begin = out.size();
+    const bool decoded = AppendCp932(out, text, Escape::None) == 0;
+    if (marks) {
+        for (std::size_t cr = out.find('\r', begin); cr != std::string::npos;
+             cr = out.find('\r', cr + 1))
+            out[cr] = '\n';
+        if (out.find('"', begin) != std::string::npos) { // quoted again, its own doubled
+            const std::string cell = out.substr(begin);
+            out.resize(open);
+            AppendCsvCell(out, cell, apostrophes);
+            return decoded;
         }
     }
-    out += "\r\n";
+    out += '"';
+    return decoded;
 }
 
 std::size_t CharactersOf(std::string_view utf8Text) {
@@ -322,38 +344,78 @@ private:
     Decoder m_decode;
 };
 
-// The questions as rows of cells, the header first, each given to `onRow(row, header)` in turn in
-// one SheetRow that serves them all: what every format writes, after CheckForExport. False when a
-// text cannot become a cell; `result` then says which.
-template <class OnRow>
-bool EachRow(std::string_view questionFile, std::string_view name, SheetResult& result,
-             OnRow onRow) {
-    SheetRow row;
-    std::copy(kColumns.begin(), kColumns.end(), row.cells.begin());
-    onRow(row, true);
+// The questions of the file, each given to `onQuestion(number, cells)` in turn: what every format
+// writes, after CheckForExport.
+template <class OnQuestion>
+void EachQuestion(std::string_view questionFile, OnQuestion onQuestion) {
     if (ReadableText(questionFile).empty())
-        return true;
-
+        return;
     const CQuestionList questions = ReadQuestionText(questionFile);
+    for (std::size_t n = 0; n < questions.GetCount(); ++n)
+        onQuestion(n + 1, CellsOf(*questions[n]));
+}
+
+// Tells that a text cannot become a cell.
+void SayNotCp932(SheetResult& result, std::string_view name, std::size_t number, std::size_t column,
+                 std::string_view text) {
+    result.messages.push_back(std::string(name) + ": question " + std::to_string(number) + ": " +
+                              std::string(kColumns[column]) + ": byte 0x" +
+                              Hex(static_cast<unsigned char>(text[FirstUndecodable(text)]), 2) +
+                              " is not code page 932");
+}
+
+// The sheet as CSV, row by row: the header row as it stands, then each question's. False when a
+// text cannot become a cell; `result` then says which.
+bool WriteCsv(std::string_view questionFile, std::string_view name, SheetResult& result) {
+    std::string& csv = result.output;
+    // What the texts come to at the most as UTF-8, about: half as much again.
+    csv.reserve(questionFile.size() / 2 * 3 + 64);
+    csv = kUtf8ByteOrderMark;
+    for (std::size_t c = 0; c < kColumnCount; ++c)
+        (csv += c > 0 ? "," : "") += kColumns[c];
+    csv += "\r\n";
     bool problems = false;
-    for (std::size_t n = 0; n < questions.GetCount(); ++n) {
-        const QuestionCells q = CellsOf(*questions[n]);
+    EachQuestion(questionFile, [&](std::size_t number, const QuestionCells& q) {
+        const bool marks =
+            q.all.find('\r') != std::string_view::npos || q.all.find('"') != std::string_view::npos;
         for (std::size_t c = 0; c < kColumnCount; ++c) {
-            unsigned char badByte = 0;
+            if (c > 0)
+                csv += ',';
             if (c == kAnswerColumn) {
-                row.numberInAnswer = q.correct < 0 || q.correct >= 4;
-                row.cells[c] = row.numberInAnswer
-                                   ? std::to_string(q.correct)
-                                   : std::string(1, kLetters[static_cast<std::size_t>(q.correct)]);
-            } else if (!ToCell(q.texts[c], row.cells[c], badByte)) {
-                result.messages.push_back(std::string(name) + ": question " +
-                                          std::to_string(n + 1) + ": " + std::string(kColumns[c]) +
-                                          ": byte 0x" + Hex(badByte, 2) + " is not code page 932");
+                AppendAnswer(csv, q.correct);
+            } else if (!AppendCsvText(csv, q.texts[c], marks)) {
+                SayNotCp932(result, name, number, c, q.texts[c]);
                 problems = true;
             }
         }
-        onRow(row, false);
-    }
+        csv += "\r\n";
+    });
+    if (problems)
+        csv.clear();
+    return !problems;
+}
+
+// The questions as rows of cells, the header first: what a workbook takes. False when a text
+// cannot become a cell; `result` then says which.
+bool RowsOf(std::string_view questionFile, std::string_view name, SheetResult& result,
+            std::vector<SheetRow>& rows) {
+    SheetRow row;
+    std::copy(kColumns.begin(), kColumns.end(), row.cells.begin());
+    rows.push_back(row);
+    bool problems = false;
+    EachQuestion(questionFile, [&](std::size_t number, const QuestionCells& q) {
+        for (std::size_t c = 0; c < kColumnCount; ++c) {
+            if (c == kAnswerColumn) {
+                row.numberInAnswer = !IsLetter(q.correct);
+                row.cells[c].clear();
+                AppendAnswer(row.cells[c], q.correct);
+            } else if (!ToCell(q.texts[c], row.cells[c])) {
+                SayNotCp932(result, name, number, c, q.texts[c]);
+                problems = true;
+            }
+        }
+        rows.push_back(row);
+    });
     return !problems;
 }
 
@@ -613,28 +675,17 @@ SheetResult ExportSheet(std::string_view questionFile, std::string_view name, Sh
     SheetResult result = CheckForExport(questionFile, name);
     if (result.status != SheetStatus::Done)
         return result;
-    // CSV is written row by row; a workbook takes them all at once.
-    std::string csv;
-    std::vector<SheetRow> rows;
     if (format == SheetFormat::Csv) {
-        // What the texts come to at the most as UTF-8, about: half as much again.
-        csv.reserve(questionFile.size() / 2 * 3 + 64);
-        csv = kUtf8ByteOrderMark;
+        if (!WriteCsv(questionFile, name, result))
+            result.status = SheetStatus::Problems;
+        return result;
     }
-    const auto onRow = [&](const SheetRow& row, bool header) {
-        if (format == SheetFormat::Csv)
-            AppendCsvRow(csv, row, header);
-        else
-            rows.push_back(row);
-    };
-    if (!EachRow(questionFile, name, result, onRow)) {
+    std::vector<SheetRow> rows;
+    if (!RowsOf(questionFile, name, result, rows)) {
         result.status = SheetStatus::Problems;
         return result;
     }
-    if (format == SheetFormat::Csv)
-        result.output = std::move(csv);
-    else
-        WriteWorkbook(format, rows, name, result);
+    WriteWorkbook(format, rows, name, result);
     return result;
 }
 
