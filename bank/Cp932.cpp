@@ -118,19 +118,29 @@ char32_t Decode(std::string_view bytes, std::size_t i, std::size_t& length) {
     return cp;
 }
 
-bool Encode(char32_t cp, std::string& out) {
+std::size_t EncodeInto(char32_t cp, char* out) {
     if (cp < 0x80) {
-        out += static_cast<char>(cp);
-        return true;
+        *out = static_cast<char>(cp);
+        return 1;
     }
     const Tables& t = GetTables();
     const std::uint16_t bytes = cp < t.encoding.size() ? t.encoding[cp] : 0;
     if (bytes == 0)
-        return false;
-    if (bytes > 0xFF)
-        out += static_cast<char>(bytes >> 8);
-    out += static_cast<char>(bytes & 0xFF);
-    return true;
+        return 0;
+    if (bytes <= 0xFF) {
+        *out = static_cast<char>(bytes);
+        return 1;
+    }
+    out[0] = static_cast<char>(bytes >> 8);
+    out[1] = static_cast<char>(bytes & 0xFF);
+    return 2;
+}
+
+bool Encode(char32_t cp, std::string& out) {
+    char bytes[2];
+    const std::size_t length = EncodeInto(cp, bytes);
+    out.append(bytes, length);
+    return length > 0;
 }
 
 } // namespace cp932

@@ -31,5 +31,8 @@ char32_t Decode(std::string_view bytes, std::size_t i, std::size_t& length);
 // Conventional forms are accepted: U+301C wave dash, which Japanese input methods on Linux
 // produce, gives 0x81 0x60.
 bool Encode(char32_t cp, std::string& out);
+// The same form written at `out`, which has room for two bytes: how many it took, 0 when `cp` has
+// none. For a caller that writes many characters into room of its own.
+std::size_t EncodeInto(char32_t cp, char* out);
 
 } // namespace cp932

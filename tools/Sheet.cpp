@@ -283,7 +283,10 @@ public:
             const CellStart start = StartOf(cell, m_decode);
             cell.remove_prefix(start.apostrophes / 2 + (start.formula ? start.apostrophes % 2 : 0));
         }
-        text.clear();
+        // Room for the most the text can take: two bytes for each of the cell's (a line break, a
+        // quotation mark or a plus sign of one byte becomes two; no other character grows).
+        text.resize(2 * cell.size());
+        char* at = text.data();
         const auto problem = [&problems](std::string what) {
             if (std::find(problems.begin(), problems.end(), what) == problems.end())
                 problems.push_back(std::move(what));
@@ -292,16 +295,17 @@ public:
         bool badBytes = false; // the first bad byte shows where; the rest would repeat it
         for (std::size_t i = 0, length = 0; i < cell.size(); i += length) {
             if ((length = PlainAscii(cell, i)) > 0) {
-                text.append(cell, i, length);
+                std::memcpy(at, cell.data() + i, length);
+                at += length;
                 before = static_cast<unsigned char>(cell[i + length - 1]);
                 continue;
             }
             const char32_t cp = m_decode(cell, i, length);
-            if (cp >= 0x80 && cp != utf8::kInvalid && m_utf8 && cp932::Encode(cp, text)) {
-                before = cp; // most characters beyond ASCII: a Japanese text's
-                continue;
-            }
-            if (cp == utf8::kInvalid) { // the same value as cp932::kInvalid
+            std::size_t encoded = 0;
+            if (cp >= 0x80 && cp != utf8::kInvalid && m_utf8 &&
+                (encoded = cp932::EncodeInto(cp, at)) > 0) {
+                at += encoded;                 // most characters beyond ASCII: a Japanese text's
+            } else if (cp == utf8::kInvalid) { // the same value as cp932::kInvalid
                 if (!std::exchange(badBytes, true))
                     problem("byte 0x" + Hex(static_cast<unsigned char>(cell[i]), 2) +
                             (m_utf8 ? " is not UTF-8"
@@ -309,22 +313,26 @@ public:
             } else if (cp == U'\r' || cp == U'\n') {
                 if (cp == U'\r' && i + 1 < cell.size() && cell[i + 1] == '\n')
                     ++length;
-                text += "\r\n";
+                *at++ = '\r';
+                *at++ = '\n';
             } else if (cp == U'\0') {
                 problem("a zero byte (U+0000): MORVA stops reading the file at it");
             } else if (cp == U'"' && m_replaceQuotes) {
-                cp932::Encode(OpensQuotation(before) ? U'\u201C' : U'\u201D', text);
+                at += cp932::EncodeInto(OpensQuotation(before) ? U'\u201C' : U'\u201D', at);
             } else if (cp == U'"') {
                 problem("a quotation mark \", which a question file cannot hold; use \u201C or "
                         "\u201D instead (--replace-quotes does that)");
             } else if (cp == U'+' && m_replaceQuotes) {
-                cp932::Encode(U'\uFF0B', text);
+                at += cp932::EncodeInto(U'\uFF0B', at);
             } else if (cp == U'+') {
                 problem("a plus sign +, which a question file cannot hold; use \uFF0B instead "
                         "(--replace-quotes does that)");
             } else if (!m_utf8) {
-                text.append(cell, i, length); // as typed, even where code page 932 has two forms
-            } else if (!cp932::Encode(cp, text)) {
+                std::memcpy(at, cell.data() + i, length); // as typed, even where code page 932
+                at += length;                             // has two forms
+            } else if ((encoded = cp932::EncodeInto(cp, at)) > 0) {
+                at += encoded;
+            } else {
                 std::string named; // control characters by their code alone
                 if (cp >= 0xA0) {
                     utf8::Append(named, cp);
@@ -335,6 +343,7 @@ public:
             }
             before = cp;
         }
+        text.resize(static_cast<std::size_t>(at - text.data()));
     }
 
 private:
@@ -344,13 +353,9 @@ private:
     Decoder m_decode;
 };
 
-// The questions of the file, each given to `onQuestion(number, cells)` in turn: what every format
-// writes, after CheckForExport.
+// The questions, each given to `onQuestion(number, cells)` in turn.
 template <class OnQuestion>
-void EachQuestion(std::string_view questionFile, OnQuestion onQuestion) {
-    if (ReadableText(questionFile).empty())
-        return;
-    const CQuestionList questions = ReadQuestionText(questionFile);
+void EachQuestion(const CQuestionList& questions, OnQuestion onQuestion) {
     for (std::size_t n = 0; n < questions.GetCount(); ++n)
         onQuestion(n + 1, CellsOf(*questions[n]));
 }
@@ -365,17 +370,18 @@ void SayNotCp932(SheetResult& result, std::string_view name, std::size_t number,
 }
 
 // The sheet as CSV, row by row: the header row as it stands, then each question's. False when a
-// text cannot become a cell; `result` then says which.
-bool WriteCsv(std::string_view questionFile, std::string_view name, SheetResult& result) {
+// text cannot become a cell; `result` then says which. `fileSize`: of the question file.
+bool WriteCsv(const CQuestionList& questions, std::size_t fileSize, std::string_view name,
+              SheetResult& result) {
     std::string& csv = result.output;
     // What the texts come to at the most as UTF-8, about: half as much again.
-    csv.reserve(questionFile.size() / 2 * 3 + 64);
+    csv.reserve(fileSize / 2 * 3 + 64);
     csv = kUtf8ByteOrderMark;
     for (std::size_t c = 0; c < kColumnCount; ++c)
         (csv += c > 0 ? "," : "") += kColumns[c];
     csv += "\r\n";
     bool problems = false;
-    EachQuestion(questionFile, [&](std::size_t number, const QuestionCells& q) {
+    EachQuestion(questions, [&](std::size_t number, const QuestionCells& q) {
         const bool marks =
             q.all.find('\r') != std::string_view::npos || q.all.find('"') != std::string_view::npos;
         for (std::size_t c = 0; c < kColumnCount; ++c) {
@@ -397,13 +403,13 @@ bool WriteCsv(std::string_view questionFile, std::string_view name, SheetResult&
 
 // The questions as rows of cells, the header first: what a workbook takes. False when a text
 // cannot become a cell; `result` then says which.
-bool RowsOf(std::string_view questionFile, std::string_view name, SheetResult& result,
+bool RowsOf(const CQuestionList& questions, std::string_view name, SheetResult& result,
             std::vector<SheetRow>& rows) {
     SheetRow row;
     std::copy(kColumns.begin(), kColumns.end(), row.cells.begin());
     rows.push_back(row);
     bool problems = false;
-    EachQuestion(questionFile, [&](std::size_t number, const QuestionCells& q) {
+    EachQuestion(questions, [&](std::size_t number, const QuestionCells& q) {
         for (std::size_t c = 0; c < kColumnCount; ++c) {
             if (c == kAnswerColumn) {
                 row.numberInAnswer = !IsLetter(q.correct);
@@ -672,16 +678,24 @@ SheetFormat FormatOfPath(std::string_view path) {
 }
 
 SheetResult ExportSheet(std::string_view questionFile, std::string_view name, SheetFormat format) {
-    SheetResult result = CheckForExport(questionFile, name);
+    return ExportSheet(FileBytes(questionFile.begin(), questionFile.end()), name, format);
+}
+
+SheetResult ExportSheet(FileBytes questionFile, std::string_view name, SheetFormat format) {
+    const std::string_view bytes(questionFile.data(), questionFile.size());
+    SheetResult result = CheckForExport(bytes, name);
     if (result.status != SheetStatus::Done)
         return result;
+    // A file that holds no text has no question to export (the reader would make an empty one).
+    const CQuestionList questions =
+        ReadableText(bytes).empty() ? CQuestionList() : ReadQuestionText(std::move(questionFile));
     if (format == SheetFormat::Csv) {
-        if (!WriteCsv(questionFile, name, result))
+        if (!WriteCsv(questions, bytes.size(), name, result))
             result.status = SheetStatus::Problems;
         return result;
     }
     std::vector<SheetRow> rows;
-    if (!RowsOf(questionFile, name, result, rows)) {
+    if (!RowsOf(questions, name, result, rows)) {
         result.status = SheetStatus::Problems;
         return result;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Bytes.h"
 #include "Workbook.h"
 
 #include <string>
@@ -38,6 +39,10 @@ SheetResult CheckForExport(std::string_view questionFile, std::string_view name)
 // `name` is what messages call the file. Starts with CheckForExport. A file that can hold no
 // question text (empty, or a zero byte alone) gives a sheet with the header row alone.
 SheetResult ExportSheet(std::string_view questionFile, std::string_view name,
+                        SheetFormat format = SheetFormat::Csv);
+// The same for a file's bytes that the caller gives up: the questions are read from them in
+// place, without a copy.
+SheetResult ExportSheet(FileBytes questionFile, std::string_view name,
                         SheetFormat format = SheetFormat::Csv);
 
 struct ImportOptions {

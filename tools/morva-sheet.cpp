@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -161,7 +162,8 @@ int main(int argc, char** argv) {
     if (const auto unfinished = Unfinished([&] {
             result =
                 line.command == "export"
-                    ? ExportSheet(bytes, input, target ? FormatOfPath(*target) : SheetFormat::Csv)
+                    ? ExportSheet(std::move(file), input,
+                                  target ? FormatOfPath(*target) : SheetFormat::Csv)
                     : ImportSheet(bytes, input,
                                   ImportOptions{.replaceQuotes = line.replaceQuotes, .limits = {}});
         })) {

@@ -203,9 +203,19 @@ int main(int argc, char** argv) {
     const double sheetMB = static_cast<double>(first100k.size()) / 1e6;
     const Timed readPart{[&] { read = ReadQuestionText(first100k); },
                          [&] { read.ClearQuestions(); }};
+    // Export takes the bytes as morva-sheet has them from the file, and reads them in place; so
+    // does its floor here. Both get a fresh copy, made off the clock.
+    FileBytes part;
+    const auto freshPart = [&] { part.assign(first100k.begin(), first100k.end()); };
     Compare("morva-sheet export, 100,000 questions",
-            {[&] { g_sink = ExportSheet(first100k, "q.csv").output.size(); }},
-            "the reader, same bytes", readPart, pairs, sheetMB);
+            {[&] { g_sink = ExportSheet(std::move(part), "q.csv").output.size(); }, freshPart},
+            "the reader, same bytes",
+            {[&] { read = ReadQuestionText(std::move(part)); },
+             [&] {
+                 read.ClearQuestions();
+                 freshPart();
+             }},
+            pairs, sheetMB);
     const std::string sheet = ExportSheet(first100k, "q.csv").output;
     Compare("morva-sheet import, the same",
             {[&] { g_sink = ImportSheet(sheet, "s.csv").output.size(); }},
