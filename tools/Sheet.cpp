@@ -477,9 +477,17 @@ std::optional<std::string> NotTextProblem(CellKind kind, std::size_t column,
 // Every row of a sheet, whatever its format, checked and made a question.
 class RowChecker {
 public:
-    // `csv`: the sheet is a CSV, where more cells than 7 point to a separator inside a text.
-    RowChecker(std::string_view name, const CellReader& reader, bool csv, SheetResult& result)
-        : m_name(name), m_reader(reader), m_csv(csv), m_result(result) {}
+    // `csv`: the sheet is a CSV of `csvBytes`, where more cells than 7 point to a separator
+    // inside a text. Its questions are written as they are read, into room made ready for about
+    // what the sheet takes (fewer bytes for a character beyond ASCII, two more for a text whose
+    // quotes it left out). A workbook's, whose texts take an unknown part of its limits, are
+    // written once all are read, so that the file does not grow by doubling meanwhile.
+    RowChecker(std::string_view name, const CellReader& reader, bool csv, SheetResult& result,
+               std::size_t csvBytes = 0)
+        : m_name(name), m_reader(reader), m_csv(csv), m_result(result) {
+        if (csv)
+            m_result.output.reserve(csvBytes + csvBytes / 4);
+    }
 
     void Say(std::size_t row, std::string_view column, const std::string& what) {
         m_result.messages.push_back(m_name + ":" + std::to_string(row) + ": " +
@@ -505,8 +513,9 @@ public:
             return;
         m_questions.Add(m_texts[0], m_texts[1], m_texts[2], m_texts[3], m_texts[4], index,
                         m_texts[6]);
-        for (const std::string& text : m_texts)
-            m_textBytes += text.size();
+        ++m_count;
+        if (m_csv && m_questions.GetCount() == kWrittenAtOnce)
+            WriteQuestions();
     }
 
     // After the last row.
@@ -521,7 +530,7 @@ public:
                          : "") +
                     SplitHint(m_headerCells));
             m_problems = true;
-        } else if (!m_problems && m_questions.GetCount() == 0) {
+        } else if (!m_problems && m_count == 0) {
             m_result.messages.push_back(
                 m_name + ": no question below the header row; a question file without questions " +
                 "reads back as one empty question, so none is written");
@@ -529,19 +538,26 @@ public:
         }
         if (m_problems) {
             m_result.status = SheetStatus::Problems;
+            m_result.output.clear();
             return;
         }
-        // Room for the file at once, more than it takes (quotes, commas, an index and a plus sign
-        // for each line break), so that it is not copied as it grows.
+        WriteQuestions();
+    }
+
+private:
+    // A CSV's questions are written a few hundred at a time, each as its own line, while their
+    // texts are still in the cache: the list never holds the whole sheet's.
+    static constexpr std::size_t kWrittenAtOnce = 256;
+
+    void WriteQuestions() {
         std::string& file = m_result.output;
-        file.reserve(m_textBytes + m_textBytes / 4 + 32 * m_questions.GetCount());
         WriteQuestionText(m_questions, [&file](std::string_view piece) {
             file += piece;
             return true;
         });
+        m_questions.ClearQuestions();
     }
 
-private:
     std::string SplitHint(std::size_t cells) const { return m_csv ? SplitCellHint(cells) : ""; }
 
     void CheckNotText(std::size_t row, const std::vector<std::string_view>& cells,
@@ -599,9 +615,9 @@ private:
     bool m_headerSeen = false;
     std::size_t m_headerCells = 0;
     bool m_problems = false;
-    CQuestionList m_questions;
+    CQuestionList m_questions;         // not yet written
+    std::size_t m_count = 0;           // of the questions, written or not
     std::string m_texts[kColumnCount]; // of the row being read, kept for their room
-    std::size_t m_textBytes = 0;       // of the questions' texts
     std::vector<std::string> m_cellProblems;
 };
 
@@ -713,12 +729,13 @@ SheetResult ImportSheet(std::string_view sheet, std::string_view name,
     const CellReader reader(marked || LooksLikeUtf8(sheet), options.replaceQuotes, true);
 
     SheetResult result;
-    RowChecker checker(name, reader, true, result);
+    RowChecker checker(name, reader, true, result, sheet.size());
     if (const auto error =
             ReadCsv(sheet, SeparatorOf(sheet),
                     [&checker](std::size_t row, const auto& cells) { checker.Row(row, cells); })) {
         checker.Say(error->row, "row", error->what);
         result.status = SheetStatus::Unreadable;
+        result.output.clear();
         return result;
     }
     checker.Finish();

@@ -512,6 +512,21 @@ TEST(SheetRoundTripTest, ExportThenImportGivesTheSameBytes) {
     }
 }
 
+// Import writes the questions a few hundred at a time: a sheet of many gives each once, in order.
+TEST(SheetRoundTripTest, ManyQuestionsComeBackInTheirOrder) {
+    std::mt19937 random(21);
+    CQuestionList list;
+    for (int n = 0; n < 1000; ++n)
+        list.Add("Q" + std::to_string(n), RandomText(random), "b", "c", "d", n % 4,
+                 RandomText(random));
+    const std::string file = WriteQuestionText(list);
+    const SheetResult sheet = ExportSheet(file, "q.csv");
+    ASSERT_EQ(sheet.status, SheetStatus::Done);
+    const SheetResult back = ImportSheet(sheet.output, "s.csv");
+    EXPECT_TRUE(back.messages.empty()) << ::testing::PrintToString(back.messages);
+    EXPECT_EQ(back.output, file);
+}
+
 std::string Fixture(const std::string& name) {
     std::ifstream in(std::string(MORVA_FIXTURES "/") + name, std::ios::binary);
     EXPECT_TRUE(in) << name;

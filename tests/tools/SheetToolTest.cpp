@@ -256,8 +256,8 @@ TEST_F(SheetToolTest, RunningOutOfMemoryIsAProblemOfTheFile) {
     if (!kAddressLimitWorks)
         GTEST_SKIP() << "skipped: an address space limit cannot work under AddressSanitizer";
     WriteFile(At("lines.csv"), std::string(std::size_t{8} << 20, '\n')); // 8 Mi empty questions
-    std::string sheet = kSheet;
-    for (int i = 0; i < 1'000'000; ++i)
+    std::string sheet = kSheet; // import writes as it reads: it takes about twice the sheet
+    for (int i = 0; i < 4'000'000; ++i)
         sheet += ",,,,,A,\r\n";
     WriteFile(At("sheet.csv"), sheet);
     const struct {
