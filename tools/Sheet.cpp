@@ -294,13 +294,15 @@ public:
         char32_t before = 0;
         bool badBytes = false; // the first bad byte shows where; the rest would repeat it
         for (std::size_t i = 0, length = 0; i < cell.size(); i += length) {
-            if ((length = PlainAscii(cell, i)) > 0) {
+            if (static_cast<unsigned char>(cell[i]) < 0x80 && (length = PlainAscii(cell, i)) > 0) {
                 std::memcpy(at, cell.data() + i, length);
                 at += length;
                 before = static_cast<unsigned char>(cell[i + length - 1]);
                 continue;
             }
-            const char32_t cp = m_decode(cell, i, length);
+            // Called, not through m_decode, so that UTF-8's decoding is inlined.
+            const char32_t cp =
+                m_utf8 ? utf8::Decode(cell, i, length) : cp932::Decode(cell, i, length);
             std::size_t encoded = 0;
             if (cp >= 0x80 && cp != utf8::kInvalid && m_utf8 &&
                 (encoded = cp932::EncodeInto(cp, at)) > 0) {
