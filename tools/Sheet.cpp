@@ -68,8 +68,19 @@ struct CellStart {
     bool formula; // after the apostrophes
 };
 
+// What a spreadsheet takes for the start of a formula, as the first character after blanks.
+constexpr std::u32string_view kFormulaStarts = U"=+-@\uFF1D\uFF0B\uFF0D\uFF20\t\r\n";
+
 CellStart StartOf(std::string_view cell, Decoder decode) {
-    constexpr std::u32string_view kStarts = U"=+-@\uFF1D\uFF0B\uFF0D\uFF20\t\r\n";
+    // Most cells start with ASCII that is no apostrophe, blank or start: told by the first byte.
+    static constexpr auto kPlainFirst = [] {
+        std::array<bool, 256> plain{};
+        for (char32_t b = 0; b < 0x80; ++b)
+            plain[b] = b != '\'' && b != ' ' && kFormulaStarts.find(b) == std::u32string_view::npos;
+        return plain;
+    }();
+    if (!cell.empty() && kPlainFirst[static_cast<unsigned char>(cell[0])])
+        return {0, false};
     const CellStart start{std::min(cell.find_first_not_of('\''), cell.size()), false};
     for (std::size_t i = start.apostrophes, length = 0; i < cell.size(); i += length) {
         // ASCII is the same in both encodings: most cells need no decoding.
@@ -77,7 +88,7 @@ CellStart StartOf(std::string_view cell, Decoder decode) {
         length = 1;
         const char32_t cp = byte < 0x80 ? byte : decode(cell, i, length);
         if (cp != U' ' && cp != U'\u3000')
-            return {start.apostrophes, kStarts.find(cp) != std::u32string_view::npos};
+            return {start.apostrophes, kFormulaStarts.find(cp) != std::u32string_view::npos};
     }
     return start;
 }
@@ -107,6 +118,19 @@ bool ToCell(std::string_view text, std::string& cell) {
     return true;
 }
 
+bool IsAscii(std::string_view text) {
+    std::uint64_t any = 0; // the bits of every byte, eight bytes at a time
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        any |= word;
+    }
+    for (; i < text.size(); ++i)
+        any |= static_cast<unsigned char>(text[i]);
+    return (any & 0x8080808080808080) == 0;
+}
+
 // A question text as a CSV cell, made straight in `out`: the text as ToCell gives it, between
 // quotation marks and guarded against formulas. `marks`: the text may hold a CR or a quotation
 // mark, which most texts do not, so that those need no looking for. False when a byte is not code
@@ -118,7 +142,9 @@ bool AppendCsvText(std::string& out, std::string_view text, bool marks) {
     out += '"';
     out.append(apostrophes, '\'');
     const std::size_t begin = out.size();
-    const bool decoded = AppendCp932(out, text, Escape::None) == 0;
+    // ASCII is the same in both encodings: most texts but a Japanese comment are copied whole.
+    const bool decoded =
+        IsAscii(text) ? (out += text, true) : AppendCp932(out, text, Escape::None) == 0;
     if (marks) {
         for (std::size_t cr = out.find('\r', begin); cr != std::string::npos;
              cr = out.find('\r', cr + 1))
