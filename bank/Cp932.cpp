@@ -118,22 +118,17 @@ char32_t Decode(std::string_view bytes, std::size_t i, std::size_t& length) {
     return cp;
 }
 
+std::span<const std::uint16_t> EncodingTable() {
+    return GetTables().encoding;
+}
+
 std::size_t EncodeInto(char32_t cp, char* out) {
     if (cp < 0x80) {
         *out = static_cast<char>(cp);
         return 1;
     }
-    const Tables& t = GetTables();
-    const std::uint16_t bytes = cp < t.encoding.size() ? t.encoding[cp] : 0;
-    if (bytes == 0)
-        return 0;
-    if (bytes <= 0xFF) {
-        *out = static_cast<char>(bytes);
-        return 1;
-    }
-    out[0] = static_cast<char>(bytes >> 8);
-    out[1] = static_cast<char>(bytes & 0xFF);
-    return 2;
+    const std::span<const std::uint16_t> table = EncodingTable();
+    return PutEncoded(cp < table.size() ? table[cp] : 0, out);
 }
 
 bool Encode(char32_t cp, std::string& out) {

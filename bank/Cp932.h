@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,5 +36,21 @@ bool Encode(char32_t cp, std::string& out);
 // The same form written at `out`, which has room for two bytes: how many it took, 0 when `cp` has
 // none. For a caller that writes many characters into room of its own.
 std::size_t EncodeInto(char32_t cp, char* out);
+
+// What encoding looks up, for a caller that encodes many characters in a loop of its own: the code
+// page 932 form of each character of the Basic Multilingual Plane (which holds them all) from
+// U+0080 on, a double-byte character's lead byte high, and 0 for none.
+std::span<const std::uint16_t> EncodingTable();
+
+// Writes an entry of that table at `out` (room for two bytes): how many bytes it took.
+inline std::size_t PutEncoded(std::uint16_t bytes, char* out) {
+    if (bytes <= 0xFF) {
+        *out = static_cast<char>(bytes);
+        return bytes == 0 ? 0 : 1;
+    }
+    out[0] = static_cast<char>(bytes >> 8);
+    out[1] = static_cast<char>(bytes & 0xFF);
+    return 2;
+}
 
 } // namespace cp932

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <utility>
 
 namespace {
@@ -330,8 +331,8 @@ public:
             const char32_t cp =
                 m_utf8 ? utf8::Decode(cell, i, length) : cp932::Decode(cell, i, length);
             std::size_t encoded = 0;
-            if (cp >= 0x80 && cp != utf8::kInvalid && m_utf8 &&
-                (encoded = cp932::EncodeInto(cp, at)) > 0) {
+            if (m_utf8 && cp >= 0x80 && cp < m_encoding.size() && // kInvalid is not
+                (encoded = cp932::PutEncoded(m_encoding[cp], at)) > 0) {
                 at += encoded;                 // most characters beyond ASCII: a Japanese text's
             } else if (cp == utf8::kInvalid) { // the same value as cp932::kInvalid
                 if (!std::exchange(badBytes, true))
@@ -379,6 +380,7 @@ private:
     bool m_replaceQuotes;
     bool m_guarded;
     Decoder m_decode;
+    std::span<const std::uint16_t> m_encoding = cp932::EncodingTable(); // looked up once
 };
 
 // The questions, each given to `onQuestion(number, cells)` in turn.
