@@ -35,6 +35,16 @@ inline char32_t Decode(std::string_view bytes, std::size_t i, std::size_t& lengt
         return lead;
     if (size == 0 || i + size > bytes.size())
         return kInvalid;
+    if (size == 3) { // the kana and kanji of a Japanese text, most of what is not ASCII
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        const auto third = static_cast<unsigned char>(bytes[i + 2]);
+        const char32_t cp = (lead & 0x0Fu) << 12 | (second & 0x3Fu) << 6 | (third & 0x3Fu);
+        if ((second & 0xC0) != 0x80 || (third & 0xC0) != 0x80 || cp < 0x800 ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return kInvalid;
+        length = 3;
+        return cp;
+    }
     char32_t cp = lead & (0x7Fu >> size);
     for (std::size_t j = 1; j < size; ++j) {
         const auto next = static_cast<unsigned char>(bytes[i + j]);
