@@ -267,9 +267,11 @@ bool OpensQuotation(char32_t before) {
 }
 
 // How many bytes from `i` on are ASCII that a question file takes as they stand, the same in both
-// encodings: all but a line break, a zero byte, a quotation mark and a plus sign. Eight bytes at a
-// time in a word, the first byte that is none of those found from the word's bits.
-std::size_t PlainAscii(std::string_view cell, std::size_t i) {
+// encodings: all but a line break, a zero byte, a quotation mark and a plus sign. They are copied
+// to `out`, a word at a time: up to seven bytes after them are written too, which the caller
+// writes over or leaves beyond its text. The first byte that is none of those is found from the
+// word's bits.
+std::size_t CopyPlainAscii(std::string_view cell, std::size_t i, char* out) {
     constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = kOnes * 0x80;
     // The high bit of each byte of `word` that is zero, and of none below the first such byte:
     // a byte is marked wrongly only above a zero byte, whose borrow reaches it.
@@ -280,9 +282,10 @@ std::size_t PlainAscii(std::string_view cell, std::size_t i) {
                zeros(word ^ (kOnes * '+'));
     };
     const std::size_t start = i;
-    for (; i + 8 <= cell.size(); i += 8) {
+    for (; i + 8 <= cell.size(); i += 8, out += 8) {
         std::uint64_t word;
         std::memcpy(&word, cell.data() + i, sizeof word);
+        std::memcpy(out, &word, sizeof word);
         if constexpr (std::endian::native == std::endian::big)
             word = __builtin_bswap64(word); // the first byte lowest, as on little-endian
         if (const std::uint64_t marks = notPlain(word); marks != 0)
@@ -290,8 +293,10 @@ std::size_t PlainAscii(std::string_view cell, std::size_t i) {
     }
     // The fewer than eight bytes left, in a word whose zero bytes after them mark their end.
     std::uint64_t last = 0;
-    for (std::size_t b = 0; i + b < cell.size(); ++b)
+    for (std::size_t b = 0; i + b < cell.size(); ++b) {
+        out[b] = cell[i + b];
         last |= std::uint64_t{static_cast<unsigned char>(cell[i + b])} << (8 * b);
+    }
     return i - start + static_cast<std::size_t>(std::countr_zero(notPlain(last))) / 8;
 }
 
@@ -303,17 +308,26 @@ public:
         : m_utf8(utf8), m_replaceQuotes(replaceQuotes), m_guarded(guarded),
           m_decode(utf8 ? utf8::Decode : cp932::Decode) {}
 
-    // The text of `cell` into `text`. Line breaks become CR LF, which the writer carries on with a
-    // plus sign and the reader gives back as CR. `problems` gets each kind of problem once.
-    void Read(std::string_view cell, std::string& text, std::vector<std::string>& problems) const {
+    // The text of `cell`, made in `room`, which grows as needed and lasts until the next call with
+    // it. Line breaks become CR LF, which the writer carries on with a plus sign and the reader
+    // gives back as CR. `problems` gets each kind of problem once.
+    std::string_view Read(std::string_view cell, std::string& room,
+                          std::vector<std::string>& problems) const {
         if (m_guarded) {
             const CellStart start = StartOf(cell, m_decode);
             cell.remove_prefix(start.apostrophes / 2 + (start.formula ? start.apostrophes % 2 : 0));
         }
         // Room for the most the text can take: two bytes for each of the cell's (a line break, a
-        // quotation mark or a plus sign of one byte becomes two; no other character grows).
-        text.resize(2 * cell.size());
-        char* at = text.data();
+        // quotation mark or a plus sign of one byte becomes two; no other character grows), and
+        // the word more that CopyPlainAscii may write.
+        if (room.size() < 2 * cell.size() + 8)
+            room.resize(2 * cell.size() + 8);
+        char* const text = room.data();
+        char* at = text;
+        // In locals: the bytes written through `at` could be any of the members, as the compiler
+        // sees it, which it would then read again after each.
+        const bool isUtf8 = m_utf8;
+        const std::span<const std::uint16_t> encoding = m_encoding;
         const auto problem = [&problems](std::string what) {
             if (std::find(problems.begin(), problems.end(), what) == problems.end())
                 problems.push_back(std::move(what));
@@ -321,23 +335,23 @@ public:
         char32_t before = 0;
         bool badBytes = false; // the first bad byte shows where; the rest would repeat it
         for (std::size_t i = 0, length = 0; i < cell.size(); i += length) {
-            if (static_cast<unsigned char>(cell[i]) < 0x80 && (length = PlainAscii(cell, i)) > 0) {
-                std::memcpy(at, cell.data() + i, length);
+            if (static_cast<unsigned char>(cell[i]) < 0x80 &&
+                (length = CopyPlainAscii(cell, i, at)) > 0) {
                 at += length;
                 before = static_cast<unsigned char>(cell[i + length - 1]);
                 continue;
             }
             // Called, not through m_decode, so that UTF-8's decoding is inlined.
             const char32_t cp =
-                m_utf8 ? utf8::Decode(cell, i, length) : cp932::Decode(cell, i, length);
+                isUtf8 ? utf8::Decode(cell, i, length) : cp932::Decode(cell, i, length);
             std::size_t encoded = 0;
-            if (m_utf8 && cp >= 0x80 && cp < m_encoding.size() && // kInvalid is not
-                (encoded = cp932::PutEncoded(m_encoding[cp], at)) > 0) {
+            if (isUtf8 && cp >= 0x80 && cp < encoding.size() && // kInvalid is not
+                (encoded = cp932::PutEncoded(encoding[cp], at)) > 0) {
                 at += encoded;                 // most characters beyond ASCII: a Japanese text's
             } else if (cp == utf8::kInvalid) { // the same value as cp932::kInvalid
                 if (!std::exchange(badBytes, true))
                     problem("byte 0x" + Hex(static_cast<unsigned char>(cell[i]), 2) +
-                            (m_utf8 ? " is not UTF-8"
+                            (isUtf8 ? " is not UTF-8"
                                     : " is not code page 932 (and the sheet is no UTF-8)"));
             } else if (cp == U'\r' || cp == U'\n') {
                 if (cp == U'\r' && i + 1 < cell.size() && cell[i + 1] == '\n')
@@ -356,7 +370,7 @@ public:
             } else if (cp == U'+') {
                 problem("a plus sign +, which a question file cannot hold; use \uFF0B instead "
                         "(--replace-quotes does that)");
-            } else if (!m_utf8) {
+            } else if (!isUtf8) {
                 std::memcpy(at, cell.data() + i, length); // as typed, even where code page 932
                 at += length;                             // has two forms
             } else if ((encoded = cp932::EncodeInto(cp, at)) > 0) {
@@ -372,7 +386,7 @@ public:
             }
             before = cp;
         }
-        text.resize(static_cast<std::size_t>(at - text.data()));
+        return {text, static_cast<std::size_t>(at - text)};
     }
 
 private:
@@ -624,7 +638,7 @@ private:
         for (std::size_t c = 0; c < kColumnCount; ++c) {
             m_cellProblems.clear();
             if (c != kAnswerColumn)
-                m_reader.Read(cells[c], m_texts[c], m_cellProblems);
+                m_texts[c] = m_reader.Read(cells[c], m_rooms[c], m_cellProblems);
             else if (!ParseAnswer(cells[c], index))
                 m_cellProblems.push_back(
                     "neither A, B, C, D nor a whole number from -2147483648 to 2147483647");
@@ -645,9 +659,10 @@ private:
     bool m_headerSeen = false;
     std::size_t m_headerCells = 0;
     bool m_problems = false;
-    CQuestionList m_questions;         // not yet written
-    std::size_t m_count = 0;           // of the questions, written or not
-    std::string m_texts[kColumnCount]; // of the row being read, kept for their room
+    CQuestionList m_questions;              // not yet written
+    std::size_t m_count = 0;                // of the questions, written or not
+    std::string_view m_texts[kColumnCount]; // of the row being read, in m_rooms
+    std::string m_rooms[kColumnCount];
     std::vector<std::string> m_cellProblems;
 };
 
