@@ -72,6 +72,9 @@ struct CellStart {
 // What a spreadsheet takes for the start of a formula, as the first character after blanks.
 constexpr std::u32string_view kFormulaStarts = U"=+-@\uFF1D\uFF0B\uFF0D\uFF20\t\r\n";
 
+// The start of a cell that begins with an apostrophe, a blank, a start or a byte beyond ASCII.
+CellStart StartPastFirstByte(std::string_view cell, Decoder decode);
+
 CellStart StartOf(std::string_view cell, Decoder decode) {
     // Most cells start with ASCII that is no apostrophe, blank or start: told by the first byte.
     static constexpr auto kPlainFirst = [] {
@@ -80,8 +83,12 @@ CellStart StartOf(std::string_view cell, Decoder decode) {
             plain[b] = b != '\'' && b != ' ' && kFormulaStarts.find(b) == std::u32string_view::npos;
         return plain;
     }();
-    if (!cell.empty() && kPlainFirst[static_cast<unsigned char>(cell[0])])
-        return {0, false};
+    return !cell.empty() && kPlainFirst[static_cast<unsigned char>(cell[0])]
+               ? CellStart{0, false}
+               : StartPastFirstByte(cell, decode);
+}
+
+CellStart StartPastFirstByte(std::string_view cell, Decoder decode) {
     const CellStart start{std::min(cell.find_first_not_of('\''), cell.size()), false};
     for (std::size_t i = start.apostrophes, length = 0; i < cell.size(); i += length) {
         // ASCII is the same in both encodings: most cells need no decoding.
@@ -121,14 +128,19 @@ bool ToCell(std::string_view text, std::string& cell) {
 
 bool IsAscii(std::string_view text) {
     std::uint64_t any = 0; // the bits of every byte, eight bytes at a time
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
+    const auto add = [&any, &text](std::size_t at) {
         std::uint64_t word;
-        std::memcpy(&word, text.data() + i, sizeof word);
+        std::memcpy(&word, text.data() + at, sizeof word);
         any |= word;
+    };
+    if (text.size() < 8) {
+        for (const char c : text)
+            any |= static_cast<unsigned char>(c);
+    } else {
+        for (std::size_t i = 0; i + 8 <= text.size(); i += 8)
+            add(i);
+        add(text.size() - 8); // the last word, overlapping the one before
     }
-    for (; i < text.size(); ++i)
-        any |= static_cast<unsigned char>(text[i]);
     return (any & 0x8080808080808080) == 0;
 }
 
@@ -141,7 +153,8 @@ bool AppendCsvText(std::string& out, std::string_view text, bool marks) {
     const std::size_t apostrophes = start.apostrophes + (start.formula ? 1 : 0);
     const std::size_t open = out.size();
     out += '"';
-    out.append(apostrophes, '\'');
+    if (apostrophes > 0)
+        out.append(apostrophes, '\'');
     const std::size_t begin = out.size();
     // ASCII is the same in both encodings: most texts but a Japanese comment are copied whole.
     const bool decoded =
