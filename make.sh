@@ -12,8 +12,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # xvfb (with xauth for xvfb-run) and xdotool run the end-to-end test: the real program on an X
-# server of its own. libcsv-dev reads and writes the spreadsheet CSV of morva-sheet;
-# libxlsxwriter-dev, libzip-dev and libexpat1-dev its workbooks.
+# server of its own. libcsv-dev is the CSV reader that morva-sheet's own is tested against;
+# libxlsxwriter-dev, libzip-dev and libexpat1-dev make and read its workbooks.
 # qt6-translations-l10n gives Qt's own texts (the file dialog's) in Japanese.
 # acl and attr (setfacl, setfattr) give the test files an ACL and attributes for Save to keep.
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
@@ -104,7 +104,7 @@ fuzz)
     # Debian 12's default clang (14) cannot compile the tools; clang 16 and its runtime can.
     install_missing "${packages[@]}" clang-16 libclang-rt-16-dev
     seconds=${2:-60}
-    targets=(bank sheet check markup readback workbook)
+    targets=(bank sheet csv check markup readback workbook)
     CXX=clang++-16 build build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVA_FUZZ=ON \
         -DMORVA_BENCH=OFF --target "${targets[@]/%/_fuzz}"
     # All side by side, each with a corpus of its own that grows from its seeds (libFuzzer writes
