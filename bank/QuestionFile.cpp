@@ -604,25 +604,38 @@ int FirstDifference(const CQuestion& q, std::string& line) {
     return records.Next(record) ? 6 : -1;
 }
 
+// Whether bytes[0] to bytes[size - 1] hold a quotation mark, a plus sign or a zero byte: in one
+// pass, 64 bytes at a time, in vectors that the compiler maps onto the processor's own (SSE2 on
+// x86-64).
+bool HoldsQuotePlusOrZero(const char* bytes, std::size_t size) {
+    using Vector = unsigned char __attribute__((vector_size(16)));
+    const auto marks = [bytes](std::size_t at) {
+        Vector v;
+        std::memcpy(&v, bytes + at, sizeof v);
+        return (v == static_cast<unsigned char>(kQuote)) |
+               (v == static_cast<unsigned char>(kPlus)) | (v == 0);
+    };
+    std::size_t at = 0;
+    for (; at + 64 <= size; at += 64) {
+        const auto any = marks(at) | marks(at + 16) | marks(at + 32) | marks(at + 48);
+        std::uint64_t halves[2];
+        std::memcpy(halves, &any, sizeof halves);
+        if ((halves[0] | halves[1]) != 0)
+            return true;
+    }
+    for (; at < size; ++at)
+        if (bytes[at] == kQuote || bytes[at] == kPlus || bytes[at] == '\0')
+            return true;
+    return false;
+}
+
 // Whether the texts of questions n to n + count - 1, which lie one after the other, hold a
 // quotation mark, a plus sign or a zero byte. Only those bytes can make a question's line read
 // back different: without them each text is one quoted field, and its line one record.
 bool MayReadBackDifferent(const CQuestionList& questions, std::size_t n, std::size_t count) {
     const char* const begin = questions[n]->GetTexts().data();
     const std::string_view last = questions[n + count - 1]->GetTexts();
-    const std::string_view texts(begin,
-                                 static_cast<std::size_t>(last.data() + last.size() - begin));
-    if (texts.empty())
-        return false;
-    if (std::memchr(texts.data(), '\0', texts.size()) != nullptr)
-        return true;
-    for (std::size_t base = 0; base < texts.size(); base += kBlockSize) {
-        const ByteMasks block =
-            ClassifyBytes(texts.data() + base, std::min(kBlockSize, texts.size() - base));
-        if ((block.quote | block.plus) != 0)
-            return true;
-    }
-    return false;
+    return HoldsQuotePlusOrZero(begin, static_cast<std::size_t>(last.data() + last.size() - begin));
 }
 
 // How many questions from n on, at most 256, have their texts one right after the other's.

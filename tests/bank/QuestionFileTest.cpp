@@ -380,6 +380,20 @@ TEST(CheckReadBackTest, GivesTheFirstFewAndCountsThemAll) {
     EXPECT_FALSE(check.oneMore);
 }
 
+// The check looks through texts many bytes at a time: a quotation mark, a plus sign or a zero
+// byte is found wherever it stands among them.
+TEST(CheckReadBackTest, FindsEveryByteThatMattersWhereverItStands) {
+    for (const char odd : {'"', '+', '\0'}) {
+        for (std::size_t at = 0; at < 141; ++at) {
+            std::string text(141, 'x');
+            text[at] = odd;
+            const ReadBackCheck check =
+                Check({kQuestion, {text, "a", "b", "c", "d", 1, "k"}, kQuestion});
+            EXPECT_EQ(check.count, 1u) << int{odd} << " at " << at;
+        }
+    }
+}
+
 // An empty list writes an empty file, which reads as one empty question.
 TEST(CheckReadBackTest, AnEmptyListWouldComeBackAsOneEmptyQuestion) {
     const ReadBackCheck check = Check({});
