@@ -653,8 +653,8 @@ std::size_t RunOfTexts(const CQuestionList& questions, std::size_t n) {
 }
 
 // Tells for questions 0, 1, 2, ... in turn whether their texts hold a line feed. The texts of
-// questions that lie one after the other are looked through together: most questions of a file
-// hold none, and one search then passes many.
+// questions that lie one after the other are looked through together: those read from a file
+// hold none, and most typed ones none either, so that one search passes many questions.
 class LineFeeds {
 public:
     explicit LineFeeds(const CQuestionList& questions) : m_questions(questions) {}
