@@ -760,9 +760,11 @@ SheetResult ExportSheet(FileBytes questionFile, std::string_view name, SheetForm
     SheetResult result = CheckForExport(bytes, name);
     if (result.status != SheetStatus::Done)
         return result;
-    // A file that holds no text has no question to export (the reader would make an empty one).
-    const CQuestionList questions =
-        ReadableText(bytes).empty() ? CQuestionList() : ReadQuestionText(std::move(questionFile));
+    // A file that holds no text (none, or a zero byte first) has no question to export: the reader
+    // would make an empty one.
+    const CQuestionList questions = bytes.empty() || bytes.front() == '\0'
+                                        ? CQuestionList()
+                                        : ReadQuestionText(std::move(questionFile));
     if (format == SheetFormat::Csv) {
         if (!WriteCsv(questions, bytes.size(), name, result))
             result.status = SheetStatus::Problems;

@@ -121,8 +121,9 @@ TEST(SheetExportTest, ExportsWhatTheReaderMakesOfAnyFile) {
     EXPECT_EQ(result.output, kBom + kHeader +
                                  "\"\"\"\"\"b\",\"b\",\"c\",\"d\",\"e\",A,\"x\"\r\n"
                                  "\"Q\",\"a\",\"\",\"\",\"\",A,\"\"\r\n");
-    // A file that holds no text has no question to export.
+    // A file that holds no text has no question to export: empty, or a zero byte alone.
     EXPECT_EQ(Exported(""), "");
+    EXPECT_EQ(Exported(std::string(1, '\0')), "");
 }
 
 TEST(SheetExportTest, RefusesBytesThatAreNotCodePage932) {
