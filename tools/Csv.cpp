@@ -43,11 +43,11 @@ public:
                 return false;
             if (m_at == m_end)
                 break;
-            if (*m_at++ != m_separator) {
-                --m_at;
+            if (*m_at != m_separator) { // a line end, as the cell's reading made sure
                 SkipLineEnd();
                 break;
             }
+            ++m_at;
         }
         for (const auto& [cell, offset] : m_copied)
             m_cells[cell] = std::string_view(m_unquoted).substr(offset, m_cells[cell].size());
