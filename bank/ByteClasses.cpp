@@ -36,6 +36,7 @@ ByteMasks ClassifyPortable(const char* block) {
         masks.comma |= EightMatches(word, kComma) << at;
         masks.lineFeed |= EightMatches(word, kLineFeed) << at;
         masks.plus |= EightMatches(word, kPlus) << at;
+        masks.zero |= EightMatches(word, '\0') << at;
     }
     return masks;
 }
@@ -62,6 +63,7 @@ MORVA_TARGET("sse2") ByteMasks ClassifySse2(const char* block) {
         masks.comma |= Sse2Bits(bytes, kComma, at);
         masks.lineFeed |= Sse2Bits(bytes, kLineFeed, at);
         masks.plus |= Sse2Bits(bytes, kPlus, at);
+        masks.zero |= Sse2Bits(bytes, '\0', at);
     }
     return masks;
 }
@@ -81,6 +83,7 @@ MORVA_TARGET("avx2") ByteMasks ClassifyAvx2(const char* block) {
         masks.comma |= Avx2Bits(bytes, kComma, at);
         masks.lineFeed |= Avx2Bits(bytes, kLineFeed, at);
         masks.plus |= Avx2Bits(bytes, kPlus, at);
+        masks.zero |= Avx2Bits(bytes, '\0', at);
     }
     return masks;
 }
@@ -134,11 +137,14 @@ namespace byte_classes {
 Classify g_classify = ClassifyPortable;
 
 ByteMasks ClassifyTail(const char* bytes, std::size_t size) {
-    // The last bytes of a text: a block of zeros, which belong to no class, holds them.
+    // The last bytes of a text: a block of zeros holds them, and its zeros past them are none of
+    // the text's.
     char block[kBlockSize] = {};
     if (size > 0)
         std::memcpy(block, bytes, size);
-    return g_classify(block);
+    ByteMasks masks = g_classify(block);
+    masks.zero &= (std::uint64_t{1} << size) - 1; // size < kBlockSize
+    return masks;
 }
 
 } // namespace byte_classes

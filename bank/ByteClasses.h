@@ -10,6 +10,7 @@ struct ByteMasks {
     std::uint64_t comma = 0;    // ','
     std::uint64_t lineFeed = 0; // '\n'
     std::uint64_t plus = 0;     // '+'
+    std::uint64_t zero = 0;     // '\0', where a question file ends
 };
 
 inline constexpr std::size_t kBlockSize = 64;

@@ -159,7 +159,8 @@ public:
         const std::uint64_t quotes = block.quote & inRecord;
         const std::uint64_t inside = PrefixParity(quotes) ^ (m_inside ? ~std::uint64_t{0} : 0);
         std::uint64_t opening = quotes & inside;
-        const std::uint64_t afterLineFeed = block.lineFeed << 1 | m_lineFeedBefore;
+        const std::uint64_t lineFeeds = block.lineFeed & inRecord;
+        const std::uint64_t afterLineFeed = lineFeeds << 1 | m_lineFeedBefore;
         const std::uint64_t afterQuote = quotes << 1 | m_quoteBefore;
         for (std::uint64_t counted = block.comma & inRecord & ~inside & ~afterLineFeed;
              counted != 0 && m_count < kFieldCount; counted &= counted - 1) {
@@ -173,7 +174,7 @@ public:
         }
         m_start += CountBits(opening);
         m_inside = inside >> 63;
-        m_lineFeedBefore = block.lineFeed >> 63;
+        m_lineFeedBefore = lineFeeds >> 63;
         m_quoteBefore = quotes >> 63;
     }
 
@@ -211,49 +212,82 @@ struct ScannedRecord {
 };
 
 // The records of a text, as RecordWalk gives them, each with its fields found in the same pass
-// over its bytes: a line feed ends the record unless a plus sign stands directly before it.
+// over its bytes: a line feed ends the record unless a plus sign stands directly before it. The
+// text is classified once, block by block from its start, whatever records the blocks hold; the
+// first zero byte ends it, found in the same pass. Bytes of a record that has been given may be
+// rewritten: the blocks after it are read only once they are reached, and the rest of its own
+// block is classified already.
 class RecordScan {
 public:
-    explicit RecordScan(std::string_view bytes) : m_text(ReadableText(bytes)) {
-        if (m_text.empty())
-            return; // one empty record
-        m_text.remove_suffix(m_text.back() == kLineFeed ? 1 : 0);
-        m_done = m_text.empty(); // a text of one line feed
+    explicit RecordScan(std::string_view bytes) : m_bytes(bytes) {
+        Classify();
+        // A text of one line feed holds no record; an empty one holds one empty record.
+        m_done = (m_block.lineFeed & 1) != 0 && (bytes.size() == 1 || bytes[1] == '\0');
     }
 
     bool Next(ScannedRecord& record) {
         if (m_done)
             return false;
         FieldFinder finder(record.fields);
-        record.offset = m_start;
+        const std::size_t start = m_start;
+        record.offset = start;
         record.hasPlus = false;
-        std::size_t end = m_text.size();
-        std::uint64_t plusBefore = 0; // a record starts after a line feed
-        for (std::size_t base = m_start; base < m_text.size(); base += kBlockSize) {
-            const ByteMasks block =
-                ClassifyBytes(m_text.data() + base, std::min(kBlockSize, m_text.size() - base));
-            const std::uint64_t ends = block.lineFeed & ~(block.plus << 1 | plusBefore);
-            const std::uint64_t inRecord = ends != 0 ? (ends & -ends) - 1 : ~std::uint64_t{0};
-            record.hasPlus = record.hasPlus || (block.plus & inRecord) != 0;
+        if (start == m_base + kBlockSize) // the last record ended with its block
+            Advance();
+        std::uint64_t from = ~BitsBelow(start - m_base);
+        for (;;) {
+            const std::uint64_t ends = m_ends & from;
+            const std::uint64_t inRecord =
+                (ends != 0 ? (ends & -ends) - 1 : ~std::uint64_t{0}) & from & m_inText;
+            record.hasPlus = record.hasPlus || (m_block.plus & inRecord) != 0;
             if (!record.hasPlus) // a record without plus signs holds no line feed either
-                finder.Take(block, base - m_start, inRecord);
+                finder.Take(m_block, m_base - start, inRecord);
             if (ends != 0) {
-                end = base + static_cast<std::size_t>(std::countr_zero(ends));
-                break;
+                const std::size_t end = m_base + static_cast<std::size_t>(std::countr_zero(ends));
+                record.size = end - start;
+                finder.Finish(record.size);
+                m_start = end + 1;
+                // That line feed may have been the text's last byte, which only ends its last line.
+                m_done = m_start == m_bytes.size() || m_bytes[m_start] == '\0';
+                return true;
             }
-            plusBefore = block.plus >> 63;
+            if (m_inText != ~std::uint64_t{0}) { // the text ends in this block
+                std::size_t end = m_base + static_cast<std::size_t>(std::countr_one(m_inText));
+                if (end > start && m_bytes[end - 1] == kLineFeed)
+                    --end; // after a plus sign: it ends the last line all the same
+                record.size = end - start;
+                finder.Finish(record.size);
+                m_done = true;
+                return true;
+            }
+            Advance();
+            from = ~std::uint64_t{0};
         }
-        record.size = end - m_start;
-        finder.Finish(record.size);
-        m_done = end == m_text.size();
-        m_start = end + 1;
-        return true;
     }
 
 private:
-    std::string_view m_text; // final line feed left out
+    // Classifies the block at m_base.
+    void Classify() {
+        const std::size_t size = std::min(kBlockSize, m_bytes.size() - m_base);
+        m_block = ClassifyBytes(m_bytes.data() + m_base, size);
+        const std::uint64_t end = m_block.zero | ~BitsBelow(size);
+        m_inText = end != 0 ? (end & -end) - 1 : ~std::uint64_t{0};
+        m_ends = m_block.lineFeed & ~(m_block.plus << 1 | m_plusBefore) & m_inText;
+    }
+    void Advance() {
+        m_plusBefore = m_block.plus >> 63;
+        m_base += kBlockSize;
+        Classify();
+    }
+
+    std::string_view m_bytes;
     std::size_t m_start = 0;
     bool m_done = false;
+    // The block being read: its masks, the bits of its bytes before the text's end, and those of
+    // the line feeds that end a record.
+    std::size_t m_base = 0;
+    ByteMasks m_block;
+    std::uint64_t m_inText = 0, m_ends = 0, m_plusBefore = 0;
 };
 
 // Copies `size` bytes from `from` to `to`, which is not after `from`; the two may overlap. Most
@@ -416,10 +450,9 @@ private:
 CQuestionList ReadQuestionText(FileBytes bytes) {
     CQuestionList questions;
     const std::span<char> kept = questions.KeepBytes(std::move(bytes));
-    const std::string_view text = ReadableText({kept.data(), kept.size()});
     TextLayout layout(kept.data());
     // The layout rewrites each record's bytes only once the scan has passed them.
-    RecordScan records(text);
+    RecordScan records({kept.data(), kept.size()});
     for (ScannedRecord found; records.Next(found);)
         layout.Add(kept.data(), found, questions);
     MarkUnused(layout.End(), static_cast<std::size_t>(kept.data() + kept.size() - layout.End()));

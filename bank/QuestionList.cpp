@@ -31,9 +31,9 @@ CQuestionList::~CQuestionList() {
 CQuestionList& CQuestionList::operator=(CQuestionList&& other) noexcept {
     if (this != &other) {
         ClearQuestions();
-        m_items = std::exchange(other.m_items, {});
+        m_chunks = std::exchange(other.m_chunks, {});
+        m_count = std::exchange(other.m_count, 0);
         m_kept = std::exchange(other.m_kept, {});
-        m_questions = std::move(other.m_questions);
         m_texts = std::move(other.m_texts);
         m_bUnsaved = std::exchange(other.m_bUnsaved, false);
     }
@@ -60,22 +60,21 @@ std::span<char> CQuestionList::KeepBytes(FileBytes bytes) {
     return m_kept.emplace_back(std::move(bytes));
 }
 
-void CQuestionList::AddKept(const char* texts, const CQuestion::Ends& ends, std::int32_t correct) {
-    void* const place = m_questions.Take(sizeof(CQuestion));
-    // Should the list fail to grow, the question holds nothing to release: its place stays unused.
-    m_items.push_back(new (place) CQuestion(texts, ends, correct));
+void CQuestionList::NewChunk() {
+    m_chunks.reserve(m_chunks.size() + 1); // so that the chunk cannot be lost
+    m_chunks.push_back(static_cast<CQuestion*>(AllocateBlock(kChunk * sizeof(CQuestion))));
 }
 
 void CQuestionList::ClearQuestions() {
     m_bUnsaved = false;
-    if (m_items.capacity() == 0 && m_kept.capacity() == 0 && !m_questions.HasStorage() &&
-        !m_texts.HasStorage())
+    if (m_chunks.capacity() == 0 && m_kept.capacity() == 0 && !m_texts.HasStorage())
         return; // never had storage
     // The questions hold nothing to release: their memory goes as a whole, untouched.
-    const std::size_t count = m_items.size();
+    const std::size_t count = std::exchange(m_count, 0);
+    for (CQuestion* const chunk : m_chunks)
+        FreeBlock(chunk, kChunk * sizeof(CQuestion));
     // Swapping with an empty vector is the one way that surely gives the storage back.
-    decltype(m_items)().swap(m_items);
-    m_questions.Release();
+    std::vector<CQuestion*>().swap(m_chunks);
     m_texts.Release();
     std::vector<FileBytes>().swap(m_kept);
     GiveMemoryBack(count);
