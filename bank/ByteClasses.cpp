@@ -41,6 +41,11 @@ ByteMasks ClassifyPortable(const char* block) {
     return masks;
 }
 
+void RunPortable(const char* blocks, std::size_t count, ByteMasks* masks) {
+    for (std::size_t i = 0; i < count; ++i)
+        masks[i] = ClassifyPortable(blocks + i * kBlockSize);
+}
+
 #if defined(MORVA_X86)
 #if defined(__GNUC__)
 #define MORVA_TARGET(isa) __attribute__((target(isa)))
@@ -68,6 +73,11 @@ MORVA_TARGET("sse2") ByteMasks ClassifySse2(const char* block) {
     return masks;
 }
 
+MORVA_TARGET("sse2") void RunSse2(const char* blocks, std::size_t count, ByteMasks* masks) {
+    for (std::size_t i = 0; i < count; ++i)
+        masks[i] = ClassifySse2(blocks + i * kBlockSize);
+}
+
 // The bits of the bytes of `bytes` that equal `c`, from bit `at` on.
 MORVA_TARGET("avx2") std::uint64_t Avx2Bits(const __m256i& bytes, char c, std::size_t at) {
     const int found = _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(c)));
@@ -88,6 +98,11 @@ MORVA_TARGET("avx2") ByteMasks ClassifyAvx2(const char* block) {
     return masks;
 }
 
+MORVA_TARGET("avx2") void RunAvx2(const char* blocks, std::size_t count, ByteMasks* masks) {
+    for (std::size_t i = 0; i < count; ++i)
+        masks[i] = ClassifyAvx2(blocks + i * kBlockSize);
+}
+
 bool Has(ByteClassifier classifier) {
     switch (classifier) {
     case ByteClassifier::Portable:
@@ -105,16 +120,21 @@ bool Has(ByteClassifier classifier) {
 }
 #endif
 
-Classify Of(ByteClassifier classifier) {
+struct Classifiers {
+    Classify one;
+    byte_classes::ClassifyRun run;
+};
+
+Classifiers Of(ByteClassifier classifier) {
     switch (classifier) {
 #if defined(MORVA_X86)
     case ByteClassifier::Sse2:
-        return ClassifySse2;
+        return {ClassifySse2, RunSse2};
     case ByteClassifier::Avx2:
-        return ClassifyAvx2;
+        return {ClassifyAvx2, RunAvx2};
 #endif
     default:
-        return ClassifyPortable;
+        return {ClassifyPortable, RunPortable};
     }
 }
 
@@ -135,6 +155,7 @@ const bool g_chosen = UseByteClassifier(Widest());
 namespace byte_classes {
 
 Classify g_classify = ClassifyPortable;
+ClassifyRun g_classifyRun = RunPortable;
 
 ByteMasks ClassifyTail(const char* bytes, std::size_t size) {
     // The last bytes of a text: a block of zeros holds them, and its zeros past them are none of
@@ -153,7 +174,9 @@ bool UseByteClassifier(ByteClassifier classifier) {
     if (!Has(classifier))
         return false;
     g_active = classifier;
-    byte_classes::g_classify = Of(classifier);
+    const Classifiers chosen = Of(classifier);
+    byte_classes::g_classify = chosen.one;
+    byte_classes::g_classifyRun = chosen.run;
     return true;
 }
 

@@ -35,6 +35,8 @@ bool IsSpace(char c) {
 // more significant digits); the exponent is capped and values outside 32 bits saturate, so
 // nothing overflows.
 std::int32_t ParseIndex(std::string_view field) {
+    if (field.size() == 1 && IsDigit(field[0])) // as nearly every file has it
+        return field[0] - '0';
     std::size_t p = 0;
     while (p < field.size() && IsSpace(field[p]))
         ++p;
@@ -222,7 +224,7 @@ public:
     explicit RecordScan(std::string_view bytes) : m_bytes(bytes) {
         Classify();
         // A text of one line feed holds no record; an empty one holds one empty record.
-        m_done = (m_block.lineFeed & 1) != 0 && (bytes.size() == 1 || bytes[1] == '\0');
+        m_done = (m_block->lineFeed & 1) != 0 && (bytes.size() == 1 || bytes[1] == '\0');
     }
 
     bool Next(ScannedRecord& record) {
@@ -239,9 +241,9 @@ public:
             const std::uint64_t ends = m_ends & from;
             const std::uint64_t inRecord =
                 (ends != 0 ? (ends & -ends) - 1 : ~std::uint64_t{0}) & from & m_inText;
-            record.hasPlus = record.hasPlus || (m_block.plus & inRecord) != 0;
+            record.hasPlus = record.hasPlus || (m_block->plus & inRecord) != 0;
             if (!record.hasPlus) // a record without plus signs holds no line feed either
-                finder.Take(m_block, m_base - start, inRecord);
+                finder.Take(*m_block, m_base - start, inRecord);
             if (ends != 0) {
                 const std::size_t end = m_base + static_cast<std::size_t>(std::countr_zero(ends));
                 record.size = end - start;
@@ -266,16 +268,29 @@ public:
     }
 
 private:
-    // Classifies the block at m_base.
+    static constexpr std::size_t kRun = 32; // blocks classified at a time
+
+    // Classifies the block at m_base: from a run of blocks classified together, or, at the end of
+    // the bytes, on its own.
     void Classify() {
-        const std::size_t size = std::min(kBlockSize, m_bytes.size() - m_base);
-        m_block = ClassifyBytes(m_bytes.data() + m_base, size);
-        const std::uint64_t end = m_block.zero | ~BitsBelow(size);
+        const std::size_t left = m_bytes.size() - m_base;
+        if (m_base - m_runBase >= m_runSize * kBlockSize) {
+            m_runBase = m_base;
+            m_runSize = std::min(kRun, left / kBlockSize);
+            if (m_runSize > 0) {
+                ClassifyBlocks(m_bytes.data() + m_base, m_runSize, m_run);
+            } else {
+                m_run[0] = ClassifyBytes(m_bytes.data() + m_base, left);
+                m_runSize = 1;
+            }
+        }
+        m_block = &m_run[(m_base - m_runBase) / kBlockSize];
+        const std::uint64_t end = m_block->zero | ~BitsBelow(std::min(kBlockSize, left));
         m_inText = end != 0 ? (end & -end) - 1 : ~std::uint64_t{0};
-        m_ends = m_block.lineFeed & ~(m_block.plus << 1 | m_plusBefore) & m_inText;
+        m_ends = m_block->lineFeed & ~(m_block->plus << 1 | m_plusBefore) & m_inText;
     }
     void Advance() {
-        m_plusBefore = m_block.plus >> 63;
+        m_plusBefore = m_block->plus >> 63;
         m_base += kBlockSize;
         Classify();
     }
@@ -286,13 +301,16 @@ private:
     // The block being read: its masks, the bits of its bytes before the text's end, and those of
     // the line feeds that end a record.
     std::size_t m_base = 0;
-    ByteMasks m_block;
+    const ByteMasks* m_block = nullptr;
     std::uint64_t m_inText = 0, m_ends = 0, m_plusBefore = 0;
+    // The run of blocks that m_block is one of.
+    ByteMasks m_run[kRun];
+    std::size_t m_runBase = 0, m_runSize = 0;
 };
 
 // Copies `size` bytes from `from` to `to`, which is not after `from`; the two may overlap. Most
-// texts are short, and for them two loads and two stores that overlap do it, without a call: every
-// load comes before the stores, so the bytes are read before any is overwritten.
+// texts are short, and for them loads and stores that overlap do it, without a call: every load
+// comes before the stores, so the bytes are read before any is overwritten.
 void MoveDown(char* to, const char* from, std::size_t size) {
     const auto move = [to, from, size]<std::size_t kWord>() {
         char head[kWord], tail[kWord];
@@ -301,17 +319,20 @@ void MoveDown(char* to, const char* from, std::size_t size) {
         std::memcpy(to, head, kWord);
         std::memcpy(to + size - kWord, tail, kWord);
     };
-    if (size >= 32)
+    if (size > 64) {
         std::memmove(to, from, size);
-    else if (size >= 16)
+    } else if (size >= 32) {
+        move.template operator()<32>();
+    } else if (size >= 16) {
         move.template operator()<16>();
-    else if (size >= 8)
+    } else if (size >= 8) {
         move.template operator()<8>();
-    else if (size >= 4)
+    } else if (size >= 4) {
         move.template operator()<4>();
-    else
+    } else {
         for (std::size_t i = 0; i < size; ++i) // from the first on, as the copy goes down
             to[i] = from[i];
+    }
 }
 
 // Takes every `c` out of bytes[0] to bytes[size - 1], the others staying in order; gives how many
@@ -366,9 +387,9 @@ LaidOut LayOut(char* base, ScannedRecord& found, char* out) {
             question.correct = ParseIndex({field, length});
             continue;
         }
+        if (k == 6) // in place, before the move: the bytes just moved are slow to read back
+            length = FixUpComment(field, length);
         MoveDown(out, field, length);
-        if (k == 6)
-            length = FixUpComment(out, length);
         question.sizes[std::min<std::size_t>(k, 5)] = length;
         out += length;
     }
