@@ -181,6 +181,8 @@ public:
     }
 
     bool Full() const { return m_count == kFieldCount; }
+    // Fields found so far.
+    std::size_t Count() const { return m_count; }
 
     // After the record's last block: the last field runs to its end.
     void Finish(std::size_t size) {
@@ -206,11 +208,16 @@ void SplitFields(std::string_view record, Fields& fields) {
     finder.Finish(record.size());
 }
 
-// A record as RecordWalk finds it, and, when it holds no plus sign, its fields.
+// A record as RecordWalk finds it, and, when it holds no plus sign, its fields. Mostly the plus
+// signs of a record, and the line feeds they keep, stand in its comment, after the commas of the
+// fields before it and with no comma after them: then its fields are found all the same, from the
+// bytes as they are, and only the comment has plus signs and line feeds to take out.
 struct ScannedRecord {
     std::size_t offset, size;
     bool hasPlus;
-    Fields fields; // of a record with a plus sign, found only once the plus signs are out
+    bool plusesInComment; // the first from `firstPlus` on, and fields found
+    std::size_t firstPlus;
+    Fields fields; // of any other record with a plus sign, found only once the plus signs are out
 };
 
 // The records of a text, as RecordWalk gives them, each with its fields found in the same pass
@@ -234,6 +241,14 @@ public:
         const std::size_t start = m_start;
         record.offset = start;
         record.hasPlus = false;
+        bool commaAfterPlus = false;
+        const auto finish = [&](std::size_t size) {
+            const bool sixFields = finder.Count() >= kFieldCount - 1;
+            record.size = size;
+            finder.Finish(size);
+            record.plusesInComment = record.hasPlus && !commaAfterPlus && sixFields &&
+                                     record.fields[kFieldCount - 1].begin <= record.firstPlus;
+        };
         if (start == m_base + kBlockSize) // the last record ended with its block
             Advance();
         std::uint64_t from = ~BitsBelow(start - m_base);
@@ -241,13 +256,19 @@ public:
             const std::uint64_t ends = m_ends & from;
             const std::uint64_t inRecord =
                 (ends != 0 ? (ends & -ends) - 1 : ~std::uint64_t{0}) & from & m_inText;
-            record.hasPlus = record.hasPlus || (m_block->plus & inRecord) != 0;
-            if (!record.hasPlus) // a record without plus signs holds no line feed either
-                finder.Take(*m_block, m_base - start, inRecord);
+            std::uint64_t afterPlus = ~std::uint64_t{0}; // the record's bits from its first plus on
+            if (const std::uint64_t plus = m_block->plus & inRecord; plus != 0 && !record.hasPlus) {
+                const auto bit = static_cast<std::size_t>(std::countr_zero(plus));
+                record.hasPlus = true;
+                record.firstPlus = m_base - start + bit;
+                afterPlus = ~BitsBelow(bit);
+            }
+            if (record.hasPlus)
+                commaAfterPlus = commaAfterPlus || (m_block->comma & inRecord & afterPlus) != 0;
+            finder.Take(*m_block, m_base - start, inRecord);
             if (ends != 0) {
                 const std::size_t end = m_base + static_cast<std::size_t>(std::countr_zero(ends));
-                record.size = end - start;
-                finder.Finish(record.size);
+                finish(end - start);
                 m_start = end + 1;
                 // That line feed may have been the text's last byte, which only ends its last line.
                 m_done = m_start == m_bytes.size() || m_bytes[m_start] == '\0';
@@ -257,8 +278,7 @@ public:
                 std::size_t end = m_base + static_cast<std::size_t>(std::countr_one(m_inText));
                 if (end > start && m_bytes[end - 1] == kLineFeed)
                     --end; // after a plus sign: it ends the last line all the same
-                record.size = end - start;
-                finder.Finish(record.size);
+                finish(end - start);
                 m_done = true;
                 return true;
             }
@@ -368,7 +388,7 @@ LaidOut LayOut(char* base, ScannedRecord& found, char* out) {
     Fields& fields = found.fields;
     // Line feeds can stand only from the first on; the fields before it have none to take out.
     std::size_t lineFeed = found.size;
-    if (found.hasPlus) {
+    if (found.hasPlus && !found.plusesInComment) {
         const std::size_t size = RemoveAll(record, found.size, kPlus);
         SplitFields({record, size}, fields);
         const void* const first = std::memchr(record, kLineFeed, size);
@@ -381,7 +401,9 @@ LaidOut LayOut(char* base, ScannedRecord& found, char* out) {
     for (std::size_t k = 0; k < kFieldCount; ++k) {
         char* const field = record + fields[k].begin;
         std::size_t length = fields[k].end - fields[k].begin;
-        if (fields[k].end > lineFeed)
+        if (found.plusesInComment && fields[k].end > found.firstPlus) // the comment's
+            length = RemoveAll(field, RemoveAll(field, length, kPlus), kLineFeed);
+        else if (fields[k].end > lineFeed)
             length = RemoveAll(field, length, kLineFeed);
         if (k == 5) {
             question.correct = ParseIndex({field, length});
