@@ -214,6 +214,7 @@ void SplitFields(std::string_view record, Fields& fields) {
 // bytes as they are, and only the comment has plus signs and line feeds to take out.
 struct ScannedRecord {
     std::size_t offset, size;
+    std::size_t readable; // bytes of the text, from its start, that may be read
     bool hasPlus;
     bool plusesInComment; // the first from `firstPlus` on, and fields found
     std::size_t firstPlus;
@@ -240,6 +241,7 @@ public:
         FieldFinder finder(record.fields);
         const std::size_t start = m_start;
         record.offset = start;
+        record.readable = m_bytes.size();
         record.hasPlus = false;
         bool commaAfterPlus = false;
         const auto finish = [&](std::size_t size) {
@@ -355,6 +357,22 @@ void MoveDown(char* to, const char* from, std::size_t size) {
     }
 }
 
+// MoveDown for texts laid out well before where they stood: when nothing that is still to be read
+// lies within kSlack bytes after `to`, nor past the readable bytes within kSlack bytes after
+// `from`, the first kSlack bytes are copied whatever the size, which costs less than deciding how
+// many. The bytes past `size` hold nothing yet: the texts laid out next go over them.
+void MoveFarDown(char* to, const char* from, std::size_t size, const char* readableEnd) {
+    constexpr std::size_t kSlack = 128;
+    if (size > kSlack || static_cast<std::size_t>(from - to) < kSlack ||
+        static_cast<std::size_t>(readableEnd - from) < kSlack) {
+        MoveDown(to, from, size);
+        return;
+    }
+    char bytes[kSlack];
+    std::memcpy(bytes, from, kSlack);
+    std::memcpy(to, bytes, kSlack);
+}
+
 // Takes every `c` out of bytes[0] to bytes[size - 1], the others staying in order; gives how many
 // are left. Plus signs and the line feeds they keep are few: the bytes between them move at once.
 std::size_t RemoveAll(char* bytes, std::size_t size, char c) {
@@ -411,7 +429,7 @@ LaidOut LayOut(char* base, ScannedRecord& found, char* out) {
         }
         if (k == 6) // in place, before the move: the bytes just moved are slow to read back
             length = FixUpComment(field, length);
-        MoveDown(out, field, length);
+        MoveFarDown(out, field, length, base + found.readable);
         question.sizes[std::min<std::size_t>(k, 5)] = length;
         out += length;
     }
