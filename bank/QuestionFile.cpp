@@ -363,7 +363,8 @@ void MoveDown(char* to, const char* from, std::size_t size) {
 // many. The bytes past `size` hold nothing yet: the texts laid out next go over them.
 void MoveFarDown(char* to, const char* from, std::size_t size, const char* readableEnd) {
     constexpr std::size_t kSlack = 128;
-    if (size > kSlack || static_cast<std::size_t>(from - to) < kSlack ||
+    // An empty text may stand anywhere, even after `to`: there is nothing to move.
+    if (size > kSlack || from < to || static_cast<std::size_t>(from - to) < kSlack ||
         static_cast<std::size_t>(readableEnd - from) < kSlack) {
         MoveDown(to, from, size);
         return;
