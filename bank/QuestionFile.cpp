@@ -509,15 +509,27 @@ private:
 
 } // namespace
 
+void ReadQuestionText(FileBytes bytes, CQuestionList& questions) {
+    questions.ClearQuestionsKeepingChunks();
+    try {
+        const std::span<char> kept = questions.KeepBytes(std::move(bytes));
+        TextLayout layout(kept.data());
+        // The layout rewrites each record's bytes only once the scan has passed them.
+        RecordScan records({kept.data(), kept.size()});
+        for (ScannedRecord found; records.Next(found);)
+            layout.Add(kept.data(), found, questions);
+        MarkUnused(layout.End(),
+                   static_cast<std::size_t>(kept.data() + kept.size() - layout.End()));
+    } catch (...) {
+        questions.ClearQuestions();
+        throw;
+    }
+    questions.ReleaseSpareChunks();
+}
+
 CQuestionList ReadQuestionText(FileBytes bytes) {
     CQuestionList questions;
-    const std::span<char> kept = questions.KeepBytes(std::move(bytes));
-    TextLayout layout(kept.data());
-    // The layout rewrites each record's bytes only once the scan has passed them.
-    RecordScan records({kept.data(), kept.size()});
-    for (ScannedRecord found; records.Next(found);)
-        layout.Add(kept.data(), found, questions);
-    MarkUnused(layout.End(), static_cast<std::size_t>(kept.data() + kept.size() - layout.End()));
+    ReadQuestionText(std::move(bytes), questions);
     return questions;
 }
 

@@ -32,6 +32,7 @@ CQuestionList& CQuestionList::operator=(CQuestionList&& other) noexcept {
     if (this != &other) {
         ClearQuestions();
         m_chunks = std::exchange(other.m_chunks, {});
+        m_spareChunks = std::exchange(other.m_spareChunks, {});
         m_count = std::exchange(other.m_count, 0);
         m_kept = std::exchange(other.m_kept, {});
         m_texts = std::move(other.m_texts);
@@ -62,19 +63,49 @@ std::span<char> CQuestionList::KeepBytes(FileBytes bytes) {
 
 void CQuestionList::NewChunk() {
     m_chunks.reserve(m_chunks.size() + 1); // so that the chunk cannot be lost
-    m_chunks.push_back(static_cast<CQuestion*>(AllocateBlock(kChunk * sizeof(CQuestion))));
+    if (m_spareChunks.empty()) {
+        m_chunks.push_back(static_cast<CQuestion*>(AllocateBlock(kChunk * sizeof(CQuestion))));
+    } else {
+        m_chunks.push_back(m_spareChunks.back());
+        m_spareChunks.pop_back();
+    }
+}
+
+void CQuestionList::ReleaseSpareChunks() noexcept {
+    for (CQuestion* const chunk : m_spareChunks)
+        FreeBlock(chunk, kChunk * sizeof(CQuestion));
+    // Swapping with an empty vector is the one way that surely gives the storage back.
+    std::vector<CQuestion*>().swap(m_spareChunks);
 }
 
 void CQuestionList::ClearQuestions() {
+    FreeStorage(false);
+}
+
+void CQuestionList::ClearQuestionsKeepingChunks() {
+    FreeStorage(true);
+}
+
+void CQuestionList::FreeStorage(bool keepChunks) {
     m_bUnsaved = false;
-    if (m_chunks.capacity() == 0 && m_kept.capacity() == 0 && !m_texts.HasStorage())
+    if (m_chunks.capacity() == 0 && m_spareChunks.capacity() == 0 && m_kept.capacity() == 0 &&
+        !m_texts.HasStorage())
         return; // never had storage
     // The questions hold nothing to release: their memory goes as a whole, untouched.
     const std::size_t count = std::exchange(m_count, 0);
-    for (CQuestion* const chunk : m_chunks)
-        FreeBlock(chunk, kChunk * sizeof(CQuestion));
-    // Swapping with an empty vector is the one way that surely gives the storage back.
-    std::vector<CQuestion*>().swap(m_chunks);
+    if (keepChunks) {
+        if (m_spareChunks.empty())
+            m_spareChunks.swap(m_chunks);
+        else
+            m_spareChunks.insert(m_spareChunks.end(), m_chunks.begin(), m_chunks.end());
+        m_chunks.clear();
+    } else {
+        for (CQuestion* const chunk : m_chunks)
+            FreeBlock(chunk, kChunk * sizeof(CQuestion));
+        // Swapping with an empty vector is the one way that surely gives the storage back.
+        std::vector<CQuestion*>().swap(m_chunks);
+        ReleaseSpareChunks();
+    }
     m_texts.Release();
     std::vector<FileBytes>().swap(m_kept);
     GiveMemoryBack(count);

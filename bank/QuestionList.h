@@ -83,6 +83,12 @@ public:
 
     // Deletes every question, releases the storage and gives the memory back to the system.
     void ClearQuestions();
+    // For the file reader, before it fills the list anew: deletes every question as ClearQuestions
+    // does, but keeps the chunks they stood in for the questions appended next, as memory at hand
+    // costs less than memory new from the system. ReleaseSpareChunks gives back what was not
+    // needed again.
+    void ClearQuestionsKeepingChunks();
+    void ReleaseSpareChunks() noexcept;
 
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, m_count}; }
@@ -107,7 +113,10 @@ public:
 private:
     void NewChunk();
 
+    void FreeStorage(bool keepChunks);
+
     std::vector<CQuestion*> m_chunks; // each with room for kChunk questions
+    std::vector<CQuestion*> m_spareChunks; // for NewChunk to take first
     std::size_t m_count = 0;
     std::vector<FileBytes> m_kept;
     Arena m_texts{4096}; // of the questions that Add took
