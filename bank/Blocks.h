@@ -24,6 +24,11 @@
 // unpredictably. Smaller requests go to the heap as usual.
 void* AllocateBlock(std::size_t size); // throws std::bad_alloc
 void FreeBlock(void* block, std::size_t size) noexcept;
+// Makes the memory of bytes[0] to bytes[size - 1], in a block of `blockSize` bytes from
+// AllocateBlock, present before it is written: for a large block, one request for many pages
+// costs less than a fault on each. Only a hint; without it the writes bring the pages in.
+void PrepareBlockForWriting(const void* block, std::size_t blockSize, const char* bytes,
+                            std::size_t size) noexcept;
 
 // Bytes of a block that hold nothing (yet), and bytes handed out from them. Only a build with
 // AddressSanitizer marks them: there a read past the end of a text into them fails at once, where
