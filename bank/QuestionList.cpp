@@ -64,7 +64,13 @@ std::span<char> CQuestionList::KeepBytes(FileBytes bytes) {
 void CQuestionList::NewChunk() {
     m_chunks.reserve(m_chunks.size() + 1); // so that the chunk cannot be lost
     if (m_spareChunks.empty()) {
-        m_chunks.push_back(static_cast<CQuestion*>(AllocateBlock(kChunk * sizeof(CQuestion))));
+        constexpr std::size_t kBytes = kChunk * sizeof(CQuestion);
+        m_chunks.push_back(static_cast<CQuestion*>(AllocateBlock(kBytes)));
+        // A list that has filled one chunk is a long one, and mostly fills the next as well.
+        if (m_chunks.size() > 1) {
+            const char* const chunk = reinterpret_cast<const char*>(m_chunks.back());
+            PrepareBlockForWriting(chunk, kBytes, chunk, kBytes);
+        }
     } else {
         m_chunks.push_back(m_spareChunks.back());
         m_spareChunks.pop_back();
