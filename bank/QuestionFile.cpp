@@ -361,8 +361,8 @@ void MoveDown(char* to, const char* from, std::size_t size) {
 // lies within kSlack bytes after `to`, nor past the readable bytes within kSlack bytes after
 // `from`, the first kSlack bytes are copied whatever the size, which costs less than deciding how
 // many. The bytes past `size` hold nothing yet: the texts laid out next go over them.
+template <std::size_t kSlack>
 void MoveFarDown(char* to, const char* from, std::size_t size, const char* readableEnd) {
-    constexpr std::size_t kSlack = 128;
     // An empty text may stand anywhere, even after `to`: there is nothing to move.
     if (size > kSlack || from < to || static_cast<std::size_t>(from - to) < kSlack ||
         static_cast<std::size_t>(readableEnd - from) < kSlack) {
@@ -372,6 +372,18 @@ void MoveFarDown(char* to, const char* from, std::size_t size, const char* reada
     char bytes[kSlack];
     std::memcpy(bytes, from, kSlack);
     std::memcpy(to, bytes, kSlack);
+}
+
+// The texts of a question as most files have them: a sentence, four short choices and a longer
+// comment. Each is moved with room for that much, and a longer one the slower way.
+void MoveText(std::size_t k, char* to, const char* from, std::size_t size,
+              const char* readableEnd) {
+    if (k == 0)
+        MoveFarDown<64>(to, from, size, readableEnd);
+    else if (k < 5)
+        MoveFarDown<32>(to, from, size, readableEnd);
+    else
+        MoveFarDown<128>(to, from, size, readableEnd);
 }
 
 // Takes every `c` out of bytes[0] to bytes[size - 1], the others staying in order; gives how many
@@ -430,7 +442,7 @@ LaidOut LayOut(char* base, ScannedRecord& found, char* out) {
         }
         if (k == 6) // in place, before the move: the bytes just moved are slow to read back
             length = FixUpComment(field, length);
-        MoveFarDown(out, field, length, base + found.readable);
+        MoveText(k, out, field, length, base + found.readable);
         question.sizes[std::min<std::size_t>(k, 5)] = length;
         out += length;
     }
