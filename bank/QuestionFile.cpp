@@ -166,12 +166,12 @@ public:
         const std::uint64_t afterQuote = quotes << 1 | m_quoteBefore;
         for (std::uint64_t counted = block.comma & inRecord & ~inside & ~afterLineFeed;
              counted != 0 && m_count < kFieldCount; counted &= counted - 1) {
-            const auto bit = static_cast<std::size_t>(std::countr_zero(counted));
-            const std::uint64_t before = BitsBelow(bit);
+            const std::uint64_t comma = counted & -counted;
+            const std::uint64_t before = comma - 1;
             m_start += CountBits(opening & before);
             opening &= ~before;
-            const std::size_t p = base + bit;
-            m_fields[m_count++] = {m_start, p - (afterQuote >> bit & 1)};
+            const std::size_t p = base + static_cast<std::size_t>(std::countr_zero(counted));
+            m_fields[m_count++] = {m_start, p - ((afterQuote & comma) != 0 ? 1 : 0)};
             m_start = p + 1;
         }
         m_start += CountBits(opening);
@@ -403,6 +403,27 @@ std::size_t RemoveAll(char* bytes, std::size_t size, char c) {
     return static_cast<std::size_t>(out - bytes);
 }
 
+// Takes every plus sign out of bytes[0] to bytes[size - 1], and the line feed directly after one;
+// gives how many are left. In a record every line feed stands directly after a plus sign (any
+// other ends the record), so this takes out all of both, in one look through the bytes.
+std::size_t RemovePlusSigns(char* bytes, std::size_t size) {
+    char* out = static_cast<char*>(std::memchr(bytes, kPlus, size));
+    if (out == nullptr)
+        return size;
+    const char* const end = bytes + size;
+    for (const char* in = out; in < end;) {
+        ++in; // the plus sign
+        if (in < end && *in == kLineFeed)
+            ++in;
+        const void* const found = std::memchr(in, kPlus, static_cast<std::size_t>(end - in));
+        const char* const next = found != nullptr ? static_cast<const char*>(found) : end;
+        MoveDown(out, in, static_cast<std::size_t>(next - in));
+        out += next - in;
+        in = next;
+    }
+    return static_cast<std::size_t>(out - bytes);
+}
+
 // What one record gives: the sizes of its six texts, which stand one after the other, and the
 // index.
 struct LaidOut {
@@ -433,7 +454,7 @@ LaidOut LayOut(char* base, ScannedRecord& found, char* out) {
         char* const field = record + fields[k].begin;
         std::size_t length = fields[k].end - fields[k].begin;
         if (found.plusesInComment && fields[k].end > found.firstPlus) // the comment's
-            length = RemoveAll(field, RemoveAll(field, length, kPlus), kLineFeed);
+            length = RemovePlusSigns(field, length);
         else if (fields[k].end > lineFeed)
             length = RemoveAll(field, length, kLineFeed);
         if (k == 5) {
