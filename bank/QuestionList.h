@@ -115,7 +115,7 @@ private:
 
     void FreeStorage(bool keepChunks);
 
-    std::vector<CQuestion*> m_chunks; // each with room for kChunk questions
+    std::vector<CQuestion*> m_chunks;      // each with room for kChunk questions
     std::vector<CQuestion*> m_spareChunks; // for NewChunk to take first
     std::size_t m_count = 0;
     std::vector<FileBytes> m_kept;
