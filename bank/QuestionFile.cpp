@@ -208,7 +208,8 @@ void SplitFields(std::string_view record, Fields& fields) {
     finder.Finish(record.size());
 }
 
-// A record as RecordWalk finds it, and, when it holds no plus sign, its fields. Mostly the plus
+// A record as RecordWalk finds it (but for a final line feed, see RecordScan), and, when it holds
+// no plus sign, its fields. Mostly the plus
 // signs of a record, and the line feeds they keep, stand in its comment, after the commas of the
 // fields before it and with no comma after them: then its fields are found all the same, from the
 // bytes as they are, and only the comment has plus signs and line feeds to take out.
@@ -225,8 +226,8 @@ struct ScannedRecord {
 // over its bytes: a line feed ends the record unless a plus sign stands directly before it. The
 // text is classified once, block by block from its start, whatever records the blocks hold; the
 // first zero byte ends it, found in the same pass. Bytes of a record that has been given may be
-// rewritten: the blocks after it are read only once they are reached, and the rest of its own
-// block is classified already.
+// rewritten: blocks are classified in runs, ahead of the records, and of the bytes themselves
+// only the one after a record's end is looked at again, before the next record is given.
 class RecordScan {
 public:
     explicit RecordScan(std::string_view bytes) : m_bytes(bytes) {
@@ -251,8 +252,7 @@ public:
             record.plusesInComment = record.hasPlus && !commaAfterPlus && sixFields &&
                                      record.fields[kFieldCount - 1].begin <= record.firstPlus;
         };
-        if (start == m_base + kBlockSize) // the last record ended with its block
-            Advance();
+        // None of the block's bits when the last record ended with it.
         std::uint64_t from = ~BitsBelow(start - m_base);
         for (;;) {
             const std::uint64_t ends = m_ends & from;
@@ -276,11 +276,11 @@ public:
                 m_done = m_start == m_bytes.size() || m_bytes[m_start] == '\0';
                 return true;
             }
-            if (m_inText != ~std::uint64_t{0}) { // the text ends in this block
-                std::size_t end = m_base + static_cast<std::size_t>(std::countr_one(m_inText));
-                if (end > start && m_bytes[end - 1] == kLineFeed)
-                    --end; // after a plus sign: it ends the last line all the same
-                finish(end - start);
+            // The text ends in this block. A line feed after a plus sign as its last byte, which
+            // only ends the last line, stays in the last record: like every line feed a plus
+            // sign keeps, it is taken out of the field it stands in.
+            if (m_inText != ~std::uint64_t{0}) {
+                finish(m_base + static_cast<std::size_t>(std::countr_one(m_inText)) - start);
                 m_done = true;
                 return true;
             }

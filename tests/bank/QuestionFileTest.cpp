@@ -473,13 +473,15 @@ TEST(QuestionFileDifferentialTest, FileBytesAreReadUpToTheirFirstZeroByte) {
 // The one pass classifies the text from its start, whatever its records: each of these records
 // starts at every offset of a block, after a record of 0 to 130 bytes, with a quote left open in
 // it or not. The records try the ways a plus sign can stand: in the comment only (whose fields
-// the scan finds), with a comma after it, before the sixth comma, before the comment's opening
-// quote, in a field after the comment, and last in the text, before its final line feed.
+// the scan finds), with a comma after it (one that no longer counts once the plus signs are out),
+// before the sixth comma, before the comment's opening quote, in a field after the comment, and
+// last in the text, before its final line feed.
 TEST(QuestionFileDifferentialTest, RecordsStartingAtEveryOffsetOfABlock) {
     const std::string records[] = {
         kLine + "\r\n" + kLine,
         "\"q\",\"a\",\"b\",\"c\",\"d\",1,\"one\r+\ntwo+\nthree\"\r\n" + kLine,
         "\"q\",\"a\",\"b\",\"c\",\"d\",1,\"one\r+\n,two\"\r\n",
+        "\"q\",\"a\",\"b\",\"c\",\"d\",1,one+\n+,two\r\n",
         "\"q\",\"a\",\"b+\n\",\"c\",\"d\",1,\"k\"\r\n",
         "\"q\",\"a\",\"b\",\"c\",\"d\",1,k+\n\"x\"\"\r\n",
         "\"q\",\"a\",\"b\",\"c\",\"d\",1,\"k\",\"x+\n\"\r\n",
