@@ -209,15 +209,15 @@ void SplitFields(std::string_view record, Fields& fields) {
 }
 
 // A record as RecordWalk finds it (but for a final line feed, see RecordScan), and, when it holds
-// no plus sign, its fields. Mostly the plus
-// signs of a record, and the line feeds they keep, stand in its comment, after the commas of the
-// fields before it and with no comma after them: then its fields are found all the same, from the
-// bytes as they are, and only the comment has plus signs and line feeds to take out.
+// no plus sign, its fields. Mostly the plus signs of a record, and the line feeds they keep, stand
+// in its comment, after the commas of the fields before it and with no comma after them: then its
+// fields are found all the same, from the bytes as they are, and only the comment has plus signs
+// and line feeds to take out.
 struct ScannedRecord {
     std::size_t offset, size;
     std::size_t readable; // bytes of the text, from its start, that may be read
     bool hasPlus;
-    bool plusesInComment; // the first from `firstPlus` on, and fields found
+    bool plusesInComment; // so: its plus signs, from `firstPlus` on, are in the comment only
     std::size_t firstPlus;
     Fields fields; // of any other record with a plus sign, found only once the plus signs are out
 };
