@@ -48,6 +48,16 @@ void PrepareBlockForWriting([[maybe_unused]] const void* block, std::size_t bloc
 #endif
 }
 
+void ReleaseBlockTail(const void* block, std::size_t blockSize, const char* from) noexcept {
+    if (blockSize < kLarge)
+        return;
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = (reinterpret_cast<std::uintptr_t>(from) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(block) + blockSize + page - 1) & ~(page - 1);
+    if (start < end)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED); // NOLINT
+}
+
 Arena& Arena::operator=(Arena&& other) noexcept {
     if (this != &other) {
         Release();

@@ -29,6 +29,10 @@ void FreeBlock(void* block, std::size_t size) noexcept;
 // costs less than a fault on each. Only a hint; without it the writes bring the pages in.
 void PrepareBlockForWriting(const void* block, std::size_t blockSize, const char* bytes,
                             std::size_t size) noexcept;
+// Gives the memory of a block of `blockSize` bytes from AllocateBlock, from `from` on, back to the
+// system: those bytes hold nothing any more. The block stays whole; its bytes there read as zeros
+// if they are touched again. Only for a large block, whose pages are its own.
+void ReleaseBlockTail(const void* block, std::size_t blockSize, const char* from) noexcept;
 
 // Bytes of a block that hold nothing (yet), and bytes handed out from them. Only a build with
 // AddressSanitizer marks them: there a read past the end of a text into them fails at once, where

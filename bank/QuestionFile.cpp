@@ -566,6 +566,9 @@ void ReadQuestionText(FileBytes bytes, CQuestionList& questions) {
             layout.Add(kept.data(), found, questions);
         MarkUnused(layout.End(),
                    static_cast<std::size_t>(kept.data() + kept.size() - layout.End()));
+        // The texts take less room than the records they came from: the rest of the file's
+        // bytes goes back.
+        questions.ReleaseKeptBytesFrom(layout.End());
     } catch (...) {
         questions.ClearQuestions();
         throw;

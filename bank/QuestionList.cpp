@@ -61,6 +61,11 @@ std::span<char> CQuestionList::KeepBytes(FileBytes bytes) {
     return m_kept.emplace_back(std::move(bytes));
 }
 
+void CQuestionList::ReleaseKeptBytesFrom(const char* from) noexcept {
+    const FileBytes& last = m_kept.back();
+    ReleaseBlockTail(last.data(), last.capacity(), from);
+}
+
 void CQuestionList::NewChunk() {
     m_chunks.reserve(m_chunks.size() + 1); // so that the chunk cannot be lost
     if (m_spareChunks.empty()) {

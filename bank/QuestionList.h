@@ -96,6 +96,9 @@ public:
     // For the file reader: keeps a file's bytes for as long as the questions made from them. The
     // reader lays their texts out in them.
     std::span<char> KeepBytes(FileBytes bytes);
+    // For the file reader: the bytes kept last hold nothing from `from` on, and their memory goes
+    // back to the system.
+    void ReleaseKeptBytesFrom(const char* from) noexcept;
     // For the file reader: appends a question made in the list's own storage, whose texts lie in
     // kept bytes from `texts` on.
     void AddKept(const char* texts, const CQuestion::Ends& ends, std::int32_t correct) {
