@@ -612,7 +612,7 @@ private:
             file += piece;
             return true;
         });
-        m_questions.ClearQuestions();
+        m_questions.ClearQuestionsKeepingChunks(); // for the next few hundred
     }
 
     std::string SplitHint(std::size_t cells) const { return m_csv ? SplitCellHint(cells) : ""; }
