@@ -70,13 +70,13 @@ public:
             Warn(WarningKind::Bytes, "bytes that are not valid code page 932, shown as \uFFFD",
                  bad);
         for (std::size_t i = 0; i < 4; ++i) {
+            if (ChoiceFits(question.GetChoice(i)))
+                continue;
             const ChoiceFit fit = FitChoice(question.GetChoice(i));
-            if (fit.shown < fit.characters)
-                Warn(WarningKind::LongChoice,
-                     "choice " + std::string(kChoiceLabels[i]) +
-                         " is too wide for the practice pane, which shows " +
-                         std::to_string(fit.shown) + " of its " + std::to_string(fit.characters) +
-                         " characters");
+            Warn(WarningKind::LongChoice, "choice " + std::string(kChoiceLabels[i]) +
+                                              " is too wide for the practice pane, which shows " +
+                                              std::to_string(fit.shown) + " of its " +
+                                              std::to_string(fit.characters) + " characters");
         }
     }
 

@@ -98,6 +98,11 @@ public:
                     const std::string_view bytes(pair, 2);
                     pairs[cp932::LeadIndex(static_cast<unsigned char>(lead))][trail] =
                         Cp932CharSize(bytes, 0) == 2 ? Decoded(bytes) : single[lead];
+                    const Utf8Char& c =
+                        pairs[cp932::LeadIndex(static_cast<unsigned char>(lead))][trail];
+                    if (c.length != 0)
+                        decodes[cp932::LeadIndex(static_cast<unsigned char>(lead))][trail >> 6] |=
+                            std::uint64_t{1} << (trail & 63);
                 }
         for (char32_t c = 0; c < 0x80; ++c) {
             const auto ascii = static_cast<char>(c);
@@ -111,6 +116,12 @@ public:
         }
     }
 
+    // Whether the character that a lead byte starts, before `trail`, decodes; in a table of bits,
+    // small enough to stay in the nearest cache.
+    bool PairDecodes(unsigned char lead, unsigned char trail) const {
+        return (decodes[cp932::LeadIndex(lead)][trail >> 6] >> (trail & 63) & 1) != 0;
+    }
+
     // The character that starts at bytes[i], in one lookup.
     const Utf8Char& At(std::string_view bytes, std::size_t i) const {
         const auto b = static_cast<unsigned char>(bytes[i]);
@@ -121,6 +132,7 @@ public:
 
     std::array<Utf8Char, 256> single{};
     std::array<std::array<Utf8Char, 256>, cp932::kLeadBytes> pairs{};
+    std::array<std::array<std::uint64_t, 4>, cp932::kLeadBytes> decodes{}; // pairs[..].length != 0
     std::array<std::string, 0x80> terminal, json, none;
     std::array<bool, 0x80> terminalPlain, jsonPlain, nonePlain; // shown as the byte itself
 
@@ -184,9 +196,6 @@ char* Put(char* at, const Utf8Char& c) {
     return at + c.length;
 }
 
-// Room for the longest form a byte can take: a JSON escape of six.
-constexpr std::size_t kMostPerByte = 6;
-
 // Eight bytes at a time, as one word: whether any has its high bit set, is below `low` (at most
 // 0x80), or equals one of `same` (each a byte repeated eight times; 0 for none).
 constexpr std::uint64_t kOnes = 0x0101010101010101;
@@ -231,17 +240,22 @@ std::size_t PlainAscii(std::string_view bytes, std::size_t i, Escape escape,
 } // namespace
 
 std::size_t AppendCp932(std::string& out, std::string_view bytes, Escape escape) {
-    const Tables& t = GetTables();
-    const auto& ascii = t.Ascii(escape);
-    const auto& plain = t.Plain(escape);
     // Written in a buffer of the longest length it can take and appended from there: sizing `out`
     // itself would fill it with zeros first, and appending character by character costs more.
     thread_local std::string buffer;
-    if (buffer.size() < bytes.size() * kMostPerByte)
-        buffer.resize(bytes.size() * kMostPerByte);
-    char* const start = buffer.data();
-    char* at = start;
+    if (buffer.size() < Cp932Room(bytes.size()))
+        buffer.resize(Cp932Room(bytes.size()));
     std::size_t undecodable = 0;
+    char* const start = buffer.data();
+    out.append(start,
+               static_cast<std::size_t>(PutCp932(start, bytes, escape, undecodable) - start));
+    return undecodable;
+}
+
+char* PutCp932(char* at, std::string_view bytes, Escape escape, std::size_t& undecodable) {
+    const Tables& t = GetTables();
+    const auto& ascii = t.Ascii(escape);
+    const auto& plain = t.Plain(escape);
     for (std::size_t i = 0, size = 1; i < bytes.size(); i += size) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b < 0x80) {
@@ -260,24 +274,30 @@ std::size_t AppendCp932(std::string& out, std::string_view bytes, Escape escape)
         undecodable += c.length == 0 ? 1 : 0;
         at = Put(at, c.length == 0 ? kReplacementUtf8 : c);
     }
-    out.append(start, static_cast<std::size_t>(at - start));
-    return undecodable;
+    return at;
 }
 
 std::size_t FirstUndecodable(std::string_view bytes) {
     const Tables& t = GetTables();
-    for (std::size_t i = 0, size = 1; i < bytes.size(); i += size) {
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            size = 1;
+    const std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n;) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
             // ASCII always decodes: skipped a word at a time.
-            while (i + size + 8 <= bytes.size() && !AnyHighOrBelow(WordAt(&bytes[i + size]), 0))
-                size += 8;
+            for (++i; i + 8 <= n && !AnyHighOrBelow(WordAt(&bytes[i]), 0);)
+                i += 8;
             continue;
         }
-        const Utf8Char& c = t.At(bytes, i);
-        if (c.length == 0)
+        if (cp932::IsLeadByte(b) && i + 1 < n) {
+            const auto trail = static_cast<unsigned char>(bytes[i + 1]);
+            if (!t.PairDecodes(b, trail))
+                return i;
+            i += Cp932CharSize(bytes, i);
+        } else if (t.single[b].length == 0) {
             return i;
-        size = c.size;
+        } else {
+            ++i;
+        }
     }
     return std::string_view::npos;
 }

@@ -24,6 +24,16 @@ enum class Escape {
 // points of the result; returns how many did not decode.
 std::size_t AppendCp932(std::string& out, std::string_view bytes, Escape escape);
 
+// The most bytes that AppendCp932 or PutCp932 can make of `size` bytes: a JSON escape of six each.
+constexpr std::size_t Cp932Room(std::size_t size) {
+    return size * 6;
+}
+
+// The same, written at `at`, which has Cp932Room(bytes.size()) bytes of room; returns the end of
+// what it wrote, and adds to `undecodable` how many characters did not decode. For output that is
+// written in one buffer, without a call per piece to make room.
+char* PutCp932(char* at, std::string_view bytes, Escape escape, std::size_t& undecodable);
+
 // The offset of the first character of `bytes` that does not decode; npos when all do.
 std::size_t FirstUndecodable(std::string_view bytes);
 
