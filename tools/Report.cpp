@@ -1,5 +1,6 @@
 #include "Report.h"
 
+#include "ByteWords.h"
 #include "Checks.h"
 #include "ChoiceLabels.h"
 #include "FileIo.h"
@@ -74,16 +75,38 @@ struct AsciiDisplay {
 
 // Whether every byte of `text` is below 0x80, eight at a time.
 bool IsAscii(std::string_view text) {
+    using namespace byte_words;
     std::uint64_t high = 0;
     std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, sizeof word);
-        high |= word;
+    for (; i + 8 <= text.size(); i += 8)
+        high |= At(text.data() + i);
+    if (text.size() >= 8)
+        high |= TailAt(text.data(), i, text.size());
+    else
+        for (; i < text.size(); ++i)
+            high |= static_cast<unsigned char>(text[i]);
+    return (high & kHighs) == 0;
+}
+
+// Where the first `a` or `b` from `from` on is; the size of `text` when there is none.
+std::size_t FindEither(std::string_view text, std::size_t from, char a, char b) {
+    using namespace byte_words;
+    const std::size_t size = text.size();
+    for (std::size_t i = from; i < size;) {
+        if (size < 8) {
+            if (text[i] == a || text[i] == b)
+                return i;
+            ++i;
+            continue;
+        }
+        const std::uint64_t word =
+            i + 8 <= size ? At(text.data() + i) : TailAt(text.data(), i, size);
+        const std::size_t before = BytesBefore(Equal(word, a) | Equal(word, b));
+        if (before < 8)
+            return std::min(i + before, size);
+        i += 8;
     }
-    for (; i < text.size(); ++i)
-        high |= static_cast<unsigned char>(text[i]);
-    return (high & 0x8080808080808080) == 0;
+    return size;
 }
 
 // The renderer's walk over " " + `text`: a part starts at "#" or "[" and ends before the next
@@ -92,13 +115,11 @@ AsciiDisplay AsciiDisplayOf(std::string_view text) {
     AsciiDisplay d;
     std::size_t at = 0;
     for (; d.count < 4; ++d.count) {
-        std::size_t marker = at;
-        while (marker < text.size() && text[marker] != '#' && text[marker] != '[')
-            ++marker;
+        const std::size_t marker = FindEither(text, at, '#', '[');
         if (marker == text.size())
             break;
         const bool hash = text[marker] == '#';
-        const std::size_t end = std::min(text.find(hash ? ' ' : ']', marker + 1), text.size());
+        const std::size_t end = FindEither(text, marker + 1, hash ? ' ' : ']', hash ? ' ' : ']');
         d.before[d.count] = text.substr(at, marker - at);
         d.marked[d.count] = text.substr(marker + 1, end - marker - 1);
         at = end + (hash || end == text.size() ? 0 : 1);
