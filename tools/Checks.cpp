@@ -1,5 +1,6 @@
 #include "Checks.h"
 
+#include "ByteClasses.h"
 #include "ChoiceLabels.h"
 #include "ChoiceWidth.h"
 #include "FileFormat.h"
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 
 namespace {
 
@@ -216,34 +219,78 @@ std::vector<QuestionWarning> DroppedMarks(std::string_view bytes) {
     return dropped;
 }
 
+namespace {
+
+// What a field's quotation marks come to, once it has ended; `last`: the record's last field.
+class ShapeBuilder {
+public:
+    explicit ShapeBuilder(bool cutShort) : m_cutShort(cutShort) {}
+
+    void Quote() { ++m_quotes; }
+
+    void EndField(std::string_view field, bool last) {
+        const bool quoted = m_quotes == 2 && field.front() == kQuote && field.back() == kQuote;
+        const bool opened = last && m_cutShort && m_quotes == 1 && field.front() == kQuote;
+        if (m_quotes != 0 && !quoted && !opened && !m_shape.quoteField)
+            m_shape.quoteField = m_shape.fields;
+        ++m_shape.fields;
+        m_quotes = 0;
+    }
+
+    // The last field, without the carriage return that ends its line.
+    RecordShape End(std::string_view last) {
+        if (last.ends_with('\r'))
+            last.remove_suffix(1);
+        EndField(last, true);
+        return m_shape;
+    }
+
+private:
+    bool m_cutShort;
+    RecordShape m_shape;
+    std::size_t m_quotes = 0; // of the field being read
+};
+
+} // namespace
+
+// The quotation marks and commas of the record, 64 bytes at a time: a quotation mark opens or
+// closes a quoted stretch, and a comma outside one, unless a line feed stands before it, ends a
+// field.
 RecordShape ShapeOf(std::string_view record, bool cutShort) {
-    RecordShape shape;
+    ShapeBuilder shape(cutShort);
     bool inside = false;
-    std::size_t start = 0, quotes = 0; // of the field being read
-    const auto endField = [&](std::string_view field, bool last) {
-        const bool quoted = quotes == 2 && field.front() == kQuote && field.back() == kQuote;
-        const bool opened = last && cutShort && quotes == 1 && field.front() == kQuote;
-        if (quotes != 0 && !quoted && !opened && !shape.quoteField)
-            shape.quoteField = shape.fields;
-        ++shape.fields;
-        quotes = 0;
-    };
+    std::size_t start = 0;
+    std::uint64_t lineFeedBefore = 0; // the last byte of the block before
+    for (std::size_t block = 0; block < record.size(); block += kBlockSize) {
+        const ByteMasks m = ClassifyBytes(record.data() + block, record.size() - block);
+        const std::uint64_t separators = m.comma & ~(m.lineFeed << 1 | lineFeedBefore);
+        lineFeedBefore = m.lineFeed >> (kBlockSize - 1);
+        for (std::uint64_t marks = m.quote | separators; marks != 0; marks &= marks - 1) {
+            const std::size_t p = block + static_cast<std::size_t>(std::countr_zero(marks));
+            if (record[p] == kQuote) {
+                inside = !inside;
+                shape.Quote();
+            } else if (!inside) {
+                shape.EndField(record.substr(start, p - start), false);
+                start = p + 1;
+            }
+        }
+    }
+    return shape.End(record.substr(start));
+}
+
+RecordShape ShapeOfByBytes(std::string_view record, bool cutShort) {
+    ShapeBuilder shape(cutShort);
+    bool inside = false;
+    std::size_t start = 0;
     for (std::size_t p = 0; p < record.size(); ++p) {
-        if (inside) { // only a quotation mark ends a quoted stretch: memchr finds it fast
-            p = std::min(record.find(kQuote, p), record.size());
-            inside = p == record.size();
-            quotes += inside ? 0 : 1;
-        } else if (record[p] == kQuote) {
-            inside = true;
-            ++quotes;
-        } else if (record[p] == kComma && !(p > 0 && record[p - 1] == kLineFeed)) {
-            endField(record.substr(start, p - start), false);
+        if (record[p] == kQuote) {
+            inside = !inside;
+            shape.Quote();
+        } else if (record[p] == kComma && !inside && !(p > 0 && record[p - 1] == kLineFeed)) {
+            shape.EndField(record.substr(start, p - start), false);
             start = p + 1;
         }
     }
-    std::string_view last = record.substr(start);
-    if (last.ends_with('\r'))
-        last.remove_suffix(1);
-    endField(last, true);
-    return shape;
+    return shape.End(record.substr(start));
 }

@@ -277,6 +277,27 @@ TEST(CheckTest, ShapeCountsTheFieldsSplitFieldGives) {
     }
 }
 
+// Records are looked through 64 bytes at a time: quoted stretches, and line feeds before commas,
+// that run over from one block into the next give the shape that a walk byte by byte gives.
+TEST(CheckTest, ShapeIsTheSameAcrossBlocks) {
+    std::mt19937 rng(17);
+    const std::string pieces[] = {"a",   "\"",    ",",        "\n",      "\r",
+                                  "\n,", "\",\"", "\x82\xA0", "abcdefgh"};
+    for (int round = 0; round < 20000; ++round) {
+        std::string record;
+        const std::size_t length = rng() % 300;
+        const std::size_t kinds = 1 + rng() % std::size(pieces);
+        while (record.size() < length)
+            record += pieces[rng() % kinds];
+        for (const bool cutShort : {false, true}) {
+            const RecordShape fast = ShapeOf(record, cutShort),
+                              reference = ShapeOfByBytes(record, cutShort);
+            ASSERT_EQ(fast.fields, reference.fields) << testing::PrintToString(record);
+            ASSERT_EQ(fast.quoteField, reference.quoteField) << testing::PrintToString(record);
+        }
+    }
+}
+
 // Every file gives its questions numbered as the reader makes them, however broken the file is
 // and however it is cut into parts.
 TEST(CheckTest, AnyBytesGiveTheReadersQuestions) {
