@@ -137,6 +137,11 @@ public:
     }
     bool SingleDecodes(unsigned char b) const { return !single[b].Undecodable(); }
 
+    const Utf8Char& Pair(unsigned char lead, unsigned char trail) const {
+        return pairs[cp932::LeadIndex(lead)][trail];
+    }
+    const Utf8Char& Single(unsigned char b) const { return single[b]; }
+
     // The character that starts at bytes[i], in one lookup.
     const Utf8Char& At(const char* bytes, std::size_t i, std::size_t size) const {
         const auto b = static_cast<unsigned char>(bytes[i]);
@@ -220,11 +225,11 @@ bool Trails(unsigned char b) {
     return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
 }
 
-// Plain ASCII is copied a word of eight bytes at a time, up to its first byte that is not; any
-// other character goes by a lookup of its form. A word, or a form, is written whole, and what
-// follows it written over next: Cp932Room leaves room for the last one.
+// One character after another. Plain ASCII is copied a word of eight bytes at a time, up to its
+// first byte that is not; any other character goes by a lookup of its form. A word, or a form, is
+// written whole, and what follows it written over next: Cp932Room leaves room for the last one.
 template <Escape escape>
-char* Put(char* at, std::string_view text, std::size_t& undecodable, const Tables& t) {
+char* PutByCharacters(char* at, std::string_view text, std::size_t& undecodable, const Tables& t) {
     const auto& ascii = t.Ascii(escape);
     const char* const bytes = text.data();
     const std::size_t size = text.size();
@@ -261,6 +266,195 @@ char* Put(char* at, std::string_view text, std::size_t& undecodable, const Table
     return at;
 }
 
+// The first character from bytes[i] on (where one starts) that does not decode, one at a time.
+std::size_t FirstUndecodableByCharacters(const char* data, std::size_t i, std::size_t n) {
+    const Tables& t = GetTables();
+    while (i < n) {
+        const auto b = static_cast<unsigned char>(data[i]);
+        if (b < 0x80) { // ASCII always decodes: skipped up to the next byte that is not
+            i += i + 8 <= n ? BytesBefore(HighOrBelow(At(data + i), 0))
+                 : n >= 8   ? std::min(BytesBefore(HighOrBelow(TailAt(data, i, n), 0)), n - i)
+                            : 1;
+            continue;
+        }
+        if (cp932::IsLeadByte(b) && i + 1 < n) {
+            const auto trail = static_cast<unsigned char>(data[i + 1]);
+            if (Trails(trail)) {
+                if (!t.PairDecodes(b, trail))
+                    return i;
+                i += 2;
+                continue;
+            }
+        }
+        if (!t.SingleDecodes(b))
+            return i;
+        ++i;
+    }
+    return std::string_view::npos;
+}
+
+#if defined(__SSE2__)
+// Texts are looked through in blocks of 64 bytes, their characters found from masks of the bytes'
+// kinds (bit k for byte k of the block). A block is read with 16 bytes to spare after it (so that
+// plain runs are copied 16 bytes at a time): the end of a text, where there are fewer, is copied
+// into zeros first.
+constexpr std::size_t kBlock = 64, kSpare = 16, kShortText = 32;
+
+struct CharClasses {
+    std::uint64_t high = 0;    // 0x80 and up
+    std::uint64_t lead = 0;    // what can begin a double-byte character
+    std::uint64_t trails = 0;  // what can follow one
+    std::uint64_t escaped = 0; // ASCII that the escape does not give as it stands
+};
+
+template <Escape escape> CharClasses ClassifyChars(const char* block) {
+    // Signed bytes: 0x81-0x9F is -127 to -97, 0xE0-0xFC -32 to -4, 0x80-0xFC -128 to -4.
+    const auto between = [](__m128i v, int above, int below) {
+        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(above))),
+                             _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(below)), v));
+    };
+    const auto is = [](__m128i v, char b) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(b)); };
+    const auto bits = [](__m128i v) {
+        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)));
+    };
+    CharClasses c;
+    for (std::size_t k = 0; k < kBlock / 16; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * k));
+        const std::size_t shift = 16 * k;
+        c.high |= bits(v) << shift;
+        c.lead |= bits(_mm_or_si128(between(v, -128, -96), between(v, -33, -3))) << shift;
+        c.trails |= bits(_mm_or_si128(between(v, 0x3F, 0x7F), _mm_cmpgt_epi8(_mm_set1_epi8(-3), v)))
+                    << shift;
+        if constexpr (escape == Escape::Terminal)
+            c.escaped |= bits(_mm_or_si128(between(v, -1, 0x20), is(v, 0x7F))) << shift;
+        else if constexpr (escape == Escape::Json)
+            c.escaped |=
+                bits(_mm_or_si128(between(v, -1, 0x20), _mm_or_si128(is(v, '"'), is(v, '\\'))))
+                << shift;
+    }
+    return c;
+}
+
+// Where the characters of a block begin that are two bytes long, and their second bytes, for a
+// block that begins where a character does. In a run of bytes that can begin one, they begin at
+// the run's first byte, then at every second: a run's first bit carried through it marks the runs
+// that begin at an even place.
+struct Pairs {
+    std::uint64_t leads, trailing;
+    std::size_t take; // the bytes the block's characters fill: 63 when the last begins a pair
+    bool sure;        // false when a lead byte stands before one that cannot follow it
+};
+
+Pairs PairsOf(const CharClasses& c, std::size_t size) {
+    constexpr std::uint64_t kEven = 0x5555555555555555;
+    const std::uint64_t starts = c.lead & ~(c.lead << 1);
+    const std::uint64_t evenRuns = ((c.lead + (starts & kEven)) ^ c.lead) & c.lead;
+    Pairs p{(evenRuns & kEven) | (c.lead & ~evenRuns & ~kEven), 0, size, true};
+    if (size == kBlock && (p.leads >> (kBlock - 1)) != 0) {
+        p.leads &= ~(std::uint64_t{1} << (kBlock - 1));
+        p.take = kBlock - 1;
+    }
+    p.trailing = p.leads << 1;
+    // A lead byte before one that cannot follow it is a character of its own, and one at the very
+    // end too: left to the walk character by character.
+    p.sure = (p.trailing & ~c.trails) == 0;
+    return p;
+}
+
+std::uint64_t Below(std::size_t take) {
+    return take == kBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << take) - 1;
+}
+
+// The block of `data` at `i`, or the end of it copied into `spare`.
+const char* BlockAt(const char* data, std::size_t i, std::size_t n,
+                    char (&spare)[kBlock + kSpare]) {
+    if (n - i >= kBlock + kSpare)
+        return data + i;
+    std::memset(spare, 0, sizeof spare);
+    std::memcpy(spare, data + i, std::min(n - i, kBlock));
+    return spare;
+}
+
+// Whether the characters of a block decode, all of them; `take` gets how many bytes they fill.
+bool BlockDecodes(const char* block, std::size_t size, std::size_t& take) {
+    const Tables& t = GetTables();
+    const CharClasses c = ClassifyChars<Escape::None>(block);
+    const Pairs p = PairsOf(c, size);
+    take = p.take;
+    if (!p.sure)
+        return false;
+    for (std::uint64_t l = p.leads; l != 0; l &= l - 1) {
+        const auto at = static_cast<std::size_t>(std::countr_zero(l));
+        if (!t.PairDecodes(static_cast<unsigned char>(block[at]),
+                           static_cast<unsigned char>(block[at + 1])))
+            return false;
+    }
+    for (std::uint64_t single = c.high & ~p.leads & ~p.trailing & Below(take); single != 0;
+         single &= single - 1)
+        if (!t.SingleDecodes(static_cast<unsigned char>(block[std::countr_zero(single)])))
+            return false;
+    return true;
+}
+
+// Copies plain ASCII 16 bytes at a time: the block has them to spare, the caller the room.
+char* PutPlain(char* at, const char* from, std::size_t size) {
+    for (std::size_t k = 0; k < size; k += 16)
+        std::memcpy(at + k, from + k, 16);
+    return at + size;
+}
+
+// A block at a time: the plain runs copied whole, the characters between them looked up.
+template <Escape escape>
+char* PutByBlocks(char* at, std::string_view text, std::size_t& undecodable, const Tables& t) {
+    const auto& ascii = t.Ascii(escape);
+    const char* const data = text.data();
+    const std::size_t n = text.size();
+    char spare[kBlock + kSpare];
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t size = std::min(n - i, kBlock);
+        const char* const block = BlockAt(data, i, n, spare);
+        const CharClasses c = ClassifyChars<escape>(block);
+        const Pairs p = PairsOf(c, size);
+        if (!p.sure)
+            return PutByCharacters<escape>(at, text.substr(i), undecodable, t);
+        std::size_t from = 0; // the first byte not yet written
+        const std::uint64_t singles = c.high & ~p.leads & ~p.trailing;
+        for (std::uint64_t marks = (p.leads | singles | (c.escaped & ~p.trailing)) & Below(p.take);
+             marks != 0; marks &= marks - 1) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(marks));
+            at = PutPlain(at, block + from, k - from);
+            const auto b = static_cast<unsigned char>(block[k]);
+            if (b < 0x80) {
+                std::memcpy(at, &ascii[b].bytes, sizeof ascii[b].bytes);
+                at += ascii[b].length;
+                from = k + 1;
+                continue;
+            }
+            const bool pair = (p.leads >> k & 1) != 0;
+            const Utf8Char& u =
+                pair ? t.Pair(b, static_cast<unsigned char>(block[k + 1])) : t.Single(b);
+            std::memcpy(at, &u, sizeof u);
+            at += u.Length();
+            undecodable += u.Undecodable() ? 1 : 0;
+            from = k + (pair ? 2 : 1);
+        }
+        at = PutPlain(at, block + from, p.take - from);
+        i += p.take;
+    }
+    return at;
+}
+#endif
+
+template <Escape escape>
+char* Put(char* at, std::string_view text, std::size_t& undecodable, const Tables& t) {
+#if defined(__SSE2__)
+    // A short text costs less character by character than copied into a block of its own.
+    if (text.size() >= kShortText)
+        return PutByBlocks<escape>(at, text, undecodable, t);
+#endif
+    return PutByCharacters<escape>(at, text, undecodable, t);
+}
+
 } // namespace
 
 std::size_t AppendCp932(std::string& out, std::string_view bytes, Escape escape) {
@@ -289,118 +483,19 @@ char* PutCp932(char* at, std::string_view bytes, Escape escape, std::size_t& und
     return Put<Escape::None>(at, bytes, undecodable, t);
 }
 
-namespace {
-
-// The first character from bytes[i] on (where one starts) that does not decode, one at a time.
-std::size_t FirstUndecodableFrom(const char* data, std::size_t i, std::size_t n) {
-    const Tables& t = GetTables();
-    while (i < n) {
-        const auto b = static_cast<unsigned char>(data[i]);
-        if (b < 0x80) { // ASCII always decodes: skipped up to the next byte that is not
-            i += i + 8 <= n ? BytesBefore(HighOrBelow(At(data + i), 0))
-                 : n >= 8   ? std::min(BytesBefore(HighOrBelow(TailAt(data, i, n), 0)), n - i)
-                            : 1;
-            continue;
-        }
-        if (cp932::IsLeadByte(b) && i + 1 < n) {
-            const auto trail = static_cast<unsigned char>(data[i + 1]);
-            if (Trails(trail)) {
-                if (!t.PairDecodes(b, trail))
-                    return i;
-                i += 2;
-                continue;
-            }
-        }
-        if (!t.SingleDecodes(b))
-            return i;
-        ++i;
-    }
-    return std::string_view::npos;
-}
-
-#if defined(__SSE2__)
-// The bytes of a block of 64 that are of a kind, as masks: bit k for byte k.
-struct CharClasses {
-    std::uint64_t high = 0;   // 0x80 and up
-    std::uint64_t lead = 0;   // what can begin a double-byte character
-    std::uint64_t trails = 0; // what can follow one
-};
-
-CharClasses ClassifyChars(const char* block) {
-    // Signed bytes: 0x81-0x9F is -127 to -97, 0xE0-0xFC -32 to -4, 0x80-0xFC -128 to -4.
-    const auto is = [](__m128i v, int above, int below) {
-        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(above))),
-                             _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(below)), v));
-    };
-    const auto bits = [](__m128i v) {
-        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)));
-    };
-    CharClasses c;
-    for (int k = 0; k < 4; ++k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * k));
-        const int shift = 16 * k;
-        c.high |= bits(v) << shift;
-        c.lead |= bits(_mm_or_si128(is(v, -128, -96), is(v, -33, -3))) << shift;
-        c.trails |= bits(_mm_or_si128(is(v, 0x3F, 0x7F), _mm_cmpgt_epi8(_mm_set1_epi8(-3), v)))
-                    << shift;
-    }
-    return c;
-}
-
-// Whether the characters of a block (starting at its first byte) decode, all of them; `take` gets
-// how many bytes they fill: 63 when the last byte begins a character that the next block ends.
-bool BlockDecodes(const char* block, std::size_t size, std::size_t& take) {
-    const Tables& t = GetTables();
-    const CharClasses c = ClassifyChars(block);
-    // In a run of bytes that can begin a character, the characters begin at the run's first byte,
-    // then every second one: a run's first bit carried through it marks the runs that begin at
-    // an even place.
-    constexpr std::uint64_t kEven = 0x5555555555555555;
-    const std::uint64_t starts = c.lead & ~(c.lead << 1);
-    const std::uint64_t evenRuns = ((c.lead + (starts & kEven)) ^ c.lead) & c.lead;
-    std::uint64_t leads = (evenRuns & kEven) | (c.lead & ~evenRuns & ~kEven);
-    take = size;
-    if (size == 64 && (leads >> 63) != 0) {
-        leads &= ~(std::uint64_t{1} << 63);
-        take = 63;
-    }
-    const std::uint64_t trailing = leads << 1;
-    if ((trailing & ~c.trails) != 0)
-        return false; // a lead byte before one that cannot follow it: a character of its own
-    for (std::uint64_t l = leads; l != 0; l &= l - 1) {
-        const auto at = static_cast<std::size_t>(std::countr_zero(l));
-        if (!t.PairDecodes(static_cast<unsigned char>(block[at]),
-                           static_cast<unsigned char>(block[at + 1])))
-            return false;
-    }
-    const std::uint64_t inside = take == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << take) - 1;
-    for (std::uint64_t single = c.high & ~leads & ~trailing & inside; single != 0;
-         single &= single - 1)
-        if (!t.SingleDecodes(static_cast<unsigned char>(block[std::countr_zero(single)])))
-            return false;
-    return true;
-}
-#endif
-
-} // namespace
-
 std::size_t FirstUndecodable(std::string_view bytes) {
     const char* const data = bytes.data();
     const std::size_t n = bytes.size();
     std::size_t i = 0;
 #if defined(__SSE2__)
-    // A block of 64 at a time, the last one in zeros, which decode; the first block that holds
-    // a character that does not is looked through again one character at a time.
-    for (std::size_t take = 0; i < n; i += take) {
-        char padded[64] = {};
-        const bool whole = n - i >= 64;
-        if (!whole)
-            std::memcpy(padded, data + i, n - i);
-        if (!BlockDecodes(whole ? data + i : padded, whole ? 64 : n - i, take))
+    // The first block that holds a character that does not decode is looked through again one
+    // character at a time.
+    char spare[kBlock + kSpare];
+    for (std::size_t take = 0; i < n; i += take)
+        if (!BlockDecodes(BlockAt(data, i, n, spare), std::min(n - i, kBlock), take))
             break;
-    }
 #endif
-    return FirstUndecodableFrom(data, i, n);
+    return FirstUndecodableByCharacters(data, i, n);
 }
 
 void AppendUtf8(std::string& out, std::string_view bytes, Escape escape) {

@@ -24,10 +24,10 @@ enum class Escape {
 // points of the result; returns how many did not decode.
 std::size_t AppendCp932(std::string& out, std::string_view bytes, Escape escape);
 
-// The room that AppendCp932 or PutCp932 needs for `size` bytes: a JSON escape of six each, and a
-// word more, which it may write past the end of what it makes.
+// The room that AppendCp932 or PutCp932 needs for `size` bytes: a JSON escape of six each, and 16
+// bytes more, which it may write past the end of what it makes.
 constexpr std::size_t Cp932Room(std::size_t size) {
-    return size * 6 + 8;
+    return size * 6 + 16;
 }
 
 // The same, written at `at`, which has Cp932Room(bytes.size()) bytes of room; returns the end of

@@ -109,15 +109,17 @@ TEST(Utf8OutputTest, RunsComeOutAsTheirCharactersAlone) {
             }
 }
 
-// Long texts are looked through many bytes at a time: the first character that does not decode is
-// the one that a walk character by character finds, wherever it stands, in text of any kind: runs
-// of lead bytes of either length, characters that straddle two blocks, lead bytes before bytes
-// that cannot follow them, lone bytes that do or do not decode.
-TEST(Utf8OutputTest, FindsTheFirstUndecodableCharacterInLongTexts) {
-    const std::string pieces[] = {"a",        "ab cd ",   "\x82\xA0", "\x89\x40", "\x82\x82",
-                                  "\x82",     "\xE0",     "\xFC",     "\x81\x7F", "\x85\x40",
-                                  "\xB1",     "\xA0",     "\x80",     "\xFD",     "\x83\xFC",
-                                  "\x82\x40", "\x9F\xFC", "\xE0\x80", "\r\n",     "\"+,"};
+// Long texts are looked through many bytes at a time: they come out as their characters alone,
+// and the first character that does not decode is the one that a walk character by character
+// finds, wherever it stands, in text of any kind: runs of lead bytes of either length, characters
+// that straddle two blocks, lead bytes before bytes that cannot follow them, lone bytes that do or
+// do not decode, bytes to escape, alone or as the second byte of a character.
+TEST(Utf8OutputTest, LongTextsComeOutAsTheirCharactersAlone) {
+    const std::string pieces[] = {
+        "a",        "ab cd ",   "\x82\xA0", "\x89\x40", "\x82\x82", "\x82", "\xE0",
+        "\xFC",     "\x81\x7F", "\x85\x40", "\xB1",     "\xA0",     "\x80", "\xFD",
+        "\x83\xFC", "\x82\x40", "\x9F\xFC", "\xE0\x80", "\r\n",     "\"+,", "\x1b[",
+        "\x7F",     "\\",       "\x81\x5C", "\x83\x7F", "\x81\x22"};
     std::mt19937 rng(21);
     for (int round = 0; round < 20000; ++round) {
         std::string bytes;
@@ -126,15 +128,19 @@ TEST(Utf8OutputTest, FindsTheFirstUndecodableCharacterInLongTexts) {
         const std::size_t kinds = 1 + rng() % std::size(pieces);
         while (bytes.size() < length)
             bytes += pieces[rng() % kinds];
-        std::size_t first = std::string_view::npos;
-        for (std::size_t i = 0; i < bytes.size() && first == std::string_view::npos;) {
+        const Escape escape = static_cast<Escape>(round % 3);
+        std::string alone;
+        std::size_t undecodable = 0, first = std::string_view::npos;
+        for (std::size_t i = 0; i < bytes.size();) {
             const std::string_view character =
                 std::string_view(bytes).substr(i, Cp932CharSize(bytes, i));
-            std::string ignored;
-            if (AppendCp932(ignored, character, Escape::None) > 0)
+            if (AppendCp932(alone, character, escape) > 0 && ++undecodable == 1)
                 first = i;
             i += character.size();
         }
+        std::string whole;
+        ASSERT_EQ(AppendCp932(whole, bytes, escape), undecodable) << testing::PrintToString(bytes);
+        ASSERT_EQ(whole, alone) << testing::PrintToString(bytes);
         ASSERT_EQ(FirstUndecodable(bytes), first) << testing::PrintToString(bytes);
     }
 }
