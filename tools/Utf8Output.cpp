@@ -294,11 +294,10 @@ std::size_t FirstUndecodableByCharacters(const char* data, std::size_t i, std::s
 }
 
 #if defined(__SSE2__)
-// Texts are looked through in blocks of 64 bytes, their characters found from masks of the bytes'
-// kinds (bit k for byte k of the block). A block is read with 16 bytes to spare after it (so that
-// plain runs are copied 16 bytes at a time): the end of a text, where there are fewer, is copied
-// into zeros first.
-constexpr std::size_t kBlock = 64, kSpare = 16, kShortText = 32;
+// Texts of 16 bytes or more are looked through in blocks of 64 bytes, their characters found from
+// masks of the bytes' kinds (bit k for byte k of the block). Nothing is read past a text's end: the
+// last 16 bytes of a shorter last block are read where they end, and their masks moved into place.
+constexpr std::size_t kBlock = 64, kShortText = 16;
 
 struct CharClasses {
     std::uint64_t high = 0;    // 0x80 and up
@@ -307,19 +306,23 @@ struct CharClasses {
     std::uint64_t escaped = 0; // ASCII that the escape does not give as it stands
 };
 
-template <Escape escape> CharClasses ClassifyChars(const char* block) {
+// The classes of block[0] to block[size - 1] (16 <= size <= 64); bits from `size` on are 0.
+template <Escape escape> CharClasses ClassifyChars(const char* block, std::size_t size) {
     // Signed bytes: 0x81-0x9F is -127 to -97, 0xE0-0xFC -32 to -4, 0x80-0xFC -128 to -4.
     const auto between = [](__m128i v, int above, int below) {
         return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(above))),
                              _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(below)), v));
     };
     const auto is = [](__m128i v, char b) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(b)); };
-    const auto bits = [](__m128i v) {
-        return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)));
-    };
     CharClasses c;
-    for (std::size_t k = 0; k < kBlock / 16; ++k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * k));
+    for (std::size_t k = 0; 16 * k < size; ++k) {
+        // A last piece of fewer than 16: read as the last 16 of the block, its bits moved down.
+        const std::size_t from = std::min(16 * k, size - 16), drop = 16 * k - from;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + from));
+        const auto bits = [drop](__m128i mask) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(mask))) >>
+                   drop;
+        };
         const std::size_t shift = 16 * k;
         c.high |= bits(v) << shift;
         c.lead |= bits(_mm_or_si128(between(v, -128, -96), between(v, -33, -3))) << shift;
@@ -365,20 +368,10 @@ std::uint64_t Below(std::size_t take) {
     return take == kBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << take) - 1;
 }
 
-// The block of `data` at `i`, or the end of it copied into `spare`.
-const char* BlockAt(const char* data, std::size_t i, std::size_t n,
-                    char (&spare)[kBlock + kSpare]) {
-    if (n - i >= kBlock + kSpare)
-        return data + i;
-    std::memset(spare, 0, sizeof spare);
-    std::memcpy(spare, data + i, std::min(n - i, kBlock));
-    return spare;
-}
-
 // Whether the characters of a block decode, all of them; `take` gets how many bytes they fill.
 bool BlockDecodes(const char* block, std::size_t size, std::size_t& take) {
     const Tables& t = GetTables();
-    const CharClasses c = ClassifyChars<Escape::None>(block);
+    const CharClasses c = ClassifyChars<Escape::None>(block, size);
     const Pairs p = PairsOf(c, size);
     take = p.take;
     if (!p.sure)
@@ -396,10 +389,22 @@ bool BlockDecodes(const char* block, std::size_t size, std::size_t& take) {
     return true;
 }
 
-// Copies plain ASCII 16 bytes at a time: the block has them to spare, the caller the room.
+// Copies plain ASCII, in pieces of 16, 8, 4 or a byte, the last of them where the run ends.
 char* PutPlain(char* at, const char* from, std::size_t size) {
-    for (std::size_t k = 0; k < size; k += 16)
-        std::memcpy(at + k, from + k, 16);
+    const auto copy = [&](std::size_t piece) {
+        for (std::size_t k = 0; k + piece < size; k += piece)
+            std::memcpy(at + k, from + k, piece);
+        std::memcpy(at + size - piece, from + size - piece, piece);
+    };
+    if (size >= 16)
+        copy(16);
+    else if (size >= 8)
+        copy(8);
+    else if (size >= 4)
+        copy(4);
+    else
+        for (std::size_t k = 0; k < size; ++k)
+            at[k] = from[k];
     return at + size;
 }
 
@@ -409,11 +414,13 @@ char* PutByBlocks(char* at, std::string_view text, std::size_t& undecodable, con
     const auto& ascii = t.Ascii(escape);
     const char* const data = text.data();
     const std::size_t n = text.size();
-    char spare[kBlock + kSpare];
     for (std::size_t i = 0; i < n;) {
-        const std::size_t size = std::min(n - i, kBlock);
-        const char* const block = BlockAt(data, i, n, spare);
-        const CharClasses c = ClassifyChars<escape>(block);
+        // The last block begins 16 bytes before the end at the latest.
+        const std::size_t size = n - i >= 16 ? std::min(n - i, kBlock) : 0;
+        if (size == 0)
+            return PutByCharacters<escape>(at, text.substr(i), undecodable, t);
+        const char* const block = data + i;
+        const CharClasses c = ClassifyChars<escape>(block, size);
         const Pairs p = PairsOf(c, size);
         if (!p.sure)
             return PutByCharacters<escape>(at, text.substr(i), undecodable, t);
@@ -490,9 +497,8 @@ std::size_t FirstUndecodable(std::string_view bytes) {
 #if defined(__SSE2__)
     // The first block that holds a character that does not decode is looked through again one
     // character at a time.
-    char spare[kBlock + kSpare];
-    for (std::size_t take = 0; i < n; i += take)
-        if (!BlockDecodes(BlockAt(data, i, n, spare), std::min(n - i, kBlock), take))
+    for (std::size_t take = 0; n - i >= 16; i += take)
+        if (!BlockDecodes(data + i, std::min(n - i, kBlock), take))
             break;
 #endif
     return FirstUndecodableByCharacters(data, i, n);
