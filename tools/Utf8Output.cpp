@@ -452,8 +452,38 @@ char* PutByBlocks(char* at, std::string_view text, std::size_t& undecodable, con
 }
 #endif
 
+// A text of 4 to 16 bytes that is all plain ASCII, as two words that overlap (or two halves of
+// one): copied as they are. False, and nothing written, for any other.
+template <Escape escape> bool PutShortPlain(char* at, std::string_view text) {
+    const char* const bytes = text.data();
+    const std::size_t size = text.size();
+    if (size >= 8 && size <= 16) {
+        if ((Escaped<escape>(At(bytes)) | Escaped<escape>(At(bytes + size - 8))) != 0)
+            return false;
+        std::memcpy(at, bytes, 8);
+        std::memcpy(at + size - 8, bytes + size - 8, 8);
+        return true;
+    }
+    if (size >= 4 && size < 8) {
+        std::uint32_t first, last;
+        std::memcpy(&first, bytes, 4);
+        std::memcpy(&last, bytes + size - 4, 4);
+        char both[8];
+        std::memcpy(both, &first, 4);
+        std::memcpy(both + 4, &last, 4);
+        if (Escaped<escape>(At(both)) != 0)
+            return false;
+        std::memcpy(at, &first, 4);
+        std::memcpy(at + size - 4, &last, 4);
+        return true;
+    }
+    return false;
+}
+
 template <Escape escape>
 char* Put(char* at, std::string_view text, std::size_t& undecodable, const Tables& t) {
+    if (PutShortPlain<escape>(at, text))
+        return at + text.size();
 #if defined(__SSE2__)
     // A short text costs less character by character than copied into a block of its own.
     if (text.size() >= kShortText)
