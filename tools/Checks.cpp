@@ -52,7 +52,8 @@ public:
                   std::vector<Warning>& out)
         : m_text(text), m_raw(raw), m_line(line), m_cutShort(cutShort), m_out(out) {}
 
-    void Run(const CQuestion& question) {
+    // Returns the line feeds in the record.
+    std::size_t Run(const CQuestion& question) {
         const std::string_view record = Unescaped();
         const RecordShape shape = ShapeOf(record, m_cutShort);
         if (record.empty() || record == "\r") {
@@ -81,6 +82,7 @@ public:
                                               std::to_string(fit.shown) + " of its " +
                                               std::to_string(fit.characters) + " characters");
         }
+        return shape.lineFeeds; // the plus signs taken out are no line feeds
     }
 
     // The quote and plus warnings alone: what the reading drops.
@@ -92,7 +94,8 @@ public:
 private:
     // The record as the reader splits it into fields, without its plus signs.
     std::string_view Unescaped() {
-        if (m_raw.bytes.find(kPlus) == std::string_view::npos)
+        m_plus = m_raw.bytes.find(kPlus) != std::string_view::npos;
+        if (!m_plus)
             return m_raw.bytes;
         m_unescaped.assign(m_raw.bytes);
         std::erase(m_unescaped, kPlus);
@@ -108,6 +111,8 @@ private:
 
     // A plus sign directly before a line feed carries the record on; any other one is dropped.
     void CheckPlusSigns() {
+        if (!m_plus)
+            return;
         const std::string_view line = m_raw.bytes;
         for (std::size_t p = line.find(kPlus); p != std::string_view::npos;
              p = line.find(kPlus, p + 1)) {
@@ -135,6 +140,7 @@ private:
     bool m_cutShort;
     std::vector<Warning>& m_out;
     std::string m_unescaped;
+    bool m_plus = false; // whether the record holds a plus sign, as Unescaped found
 };
 
 // Whether `r`, a record of `text`, is one that a zero byte cut short: the last, up to the end.
@@ -193,11 +199,12 @@ CheckedPart FileCheck::Check(const FilePart& part) const {
         CheckedQuestion& c = checked.emplace_back(number, line, questions[checked.size()]);
         if (number == 1 && m_utf8)
             c.warnings.push_back(*m_utf8);
-        RecordChecker(m_text, r, line, CutShort(m_text, m_cutShort, r), c.warnings)
-            .Run(*c.question);
+        const std::size_t lineFeeds =
+            RecordChecker(m_text, r, line, CutShort(m_text, m_cutShort, r), c.warnings)
+                .Run(*c.question);
         if (number == m_questions && m_zeroByte)
             c.warnings.push_back(*m_zeroByte);
-        line += 1 + LineFeeds(r.bytes);
+        line += 1 + lineFeeds;
     }
     return result;
 }
@@ -227,6 +234,7 @@ public:
     explicit ShapeBuilder(bool cutShort) : m_cutShort(cutShort) {}
 
     void Quote() { ++m_quotes; }
+    void LineFeeds(std::size_t count) { m_shape.lineFeeds += count; }
 
     void EndField(std::string_view field, bool last) {
         const bool quoted = m_quotes == 2 && field.front() == kQuote && field.back() == kQuote;
@@ -265,6 +273,7 @@ RecordShape ShapeOf(std::string_view record, bool cutShort) {
         const ByteMasks m = ClassifyBytes(record.data() + block, record.size() - block);
         const std::uint64_t separators = m.comma & ~(m.lineFeed << 1 | lineFeedBefore);
         lineFeedBefore = m.lineFeed >> (kBlockSize - 1);
+        shape.LineFeeds(static_cast<std::size_t>(std::popcount(m.lineFeed)));
         for (std::uint64_t marks = m.quote | separators; marks != 0; marks &= marks - 1) {
             const std::size_t p = block + static_cast<std::size_t>(std::countr_zero(marks));
             if (record[p] == kQuote) {
@@ -284,6 +293,7 @@ RecordShape ShapeOfByBytes(std::string_view record, bool cutShort) {
     bool inside = false;
     std::size_t start = 0;
     for (std::size_t p = 0; p < record.size(); ++p) {
+        shape.LineFeeds(record[p] == kLineFeed ? 1 : 0);
         if (record[p] == kQuote) {
             inside = !inside;
             shape.Quote();

@@ -278,7 +278,8 @@ TEST(CheckTest, ShapeCountsTheFieldsSplitFieldGives) {
 }
 
 // Records are looked through 64 bytes at a time: quoted stretches, and line feeds before commas,
-// that run over from one block into the next give the shape that a walk byte by byte gives.
+// that run over from one block into the next give the shape that a walk byte by byte gives, and
+// the line feeds are all counted.
 TEST(CheckTest, ShapeIsTheSameAcrossBlocks) {
     std::mt19937 rng(17);
     const std::string pieces[] = {"a",   "\"",    ",",        "\n",      "\r",
@@ -294,6 +295,7 @@ TEST(CheckTest, ShapeIsTheSameAcrossBlocks) {
                               reference = ShapeOfByBytes(record, cutShort);
             ASSERT_EQ(fast.fields, reference.fields) << testing::PrintToString(record);
             ASSERT_EQ(fast.quoteField, reference.quoteField) << testing::PrintToString(record);
+            ASSERT_EQ(fast.lineFeeds, reference.lineFeeds) << testing::PrintToString(record);
         }
     }
 }
