@@ -273,7 +273,8 @@ RecordShape ShapeOf(std::string_view record, bool cutShort) {
         const ByteMasks m = ClassifyBytes(record.data() + block, record.size() - block);
         const std::uint64_t separators = m.comma & ~(m.lineFeed << 1 | lineFeedBefore);
         lineFeedBefore = m.lineFeed >> (kBlockSize - 1);
-        shape.LineFeeds(static_cast<std::size_t>(std::popcount(m.lineFeed)));
+        for (std::uint64_t lineFeeds = m.lineFeed; lineFeeds != 0; lineFeeds &= lineFeeds - 1)
+            shape.LineFeeds(1); // few, if any
         for (std::uint64_t marks = m.quote | separators; marks != 0; marks &= marks - 1) {
             const std::size_t p = block + static_cast<std::size_t>(std::countr_zero(marks));
             if (record[p] == kQuote) {

@@ -208,16 +208,7 @@ const Tables& GetTables() {
 const std::string kReplacementUtf8 = "\uFFFD";
 
 using namespace byte_words;
-
-// The bytes of a word that `escape` does not give as they stand.
-template <Escape escape> std::uint64_t Escaped(std::uint64_t word) {
-    if constexpr (escape == Escape::None)
-        return HighOrBelow(word, 0);
-    else if constexpr (escape == Escape::Json)
-        return HighOrBelow(word, 0x20) | Equal(word, '"') | Equal(word, '\\');
-    else
-        return HighOrBelow(word, 0x20) | Equal(word, 0x7F);
-}
+using utf8_output::Escaped;
 
 // Whether the byte after a lead byte is one that it takes, as Cp932CharSize has it: then they
 // make one character.
@@ -390,7 +381,7 @@ bool BlockDecodes(const char* block, std::size_t size, std::size_t& take) {
 }
 
 // Copies plain ASCII, in pieces of 16, 8, 4 or a byte, the last of them where the run ends.
-char* PutPlain(char* at, const char* from, std::size_t size) {
+inline char* PutPlain(char* at, const char* from, std::size_t size) {
     const auto copy = [&](std::size_t piece) {
         for (std::size_t k = 0; k + piece < size; k += piece)
             std::memcpy(at + k, from + k, piece);
@@ -429,7 +420,8 @@ char* PutByBlocks(char* at, std::string_view text, std::size_t& undecodable, con
         for (std::uint64_t marks = (p.leads | singles | (c.escaped & ~p.trailing)) & Below(p.take);
              marks != 0; marks &= marks - 1) {
             const auto k = static_cast<std::size_t>(std::countr_zero(marks));
-            at = PutPlain(at, block + from, k - from);
+            if (k > from) // in double-byte text the next character often follows at once
+                at = PutPlain(at, block + from, k - from);
             const auto b = static_cast<unsigned char>(block[k]);
             if (b < 0x80) {
                 std::memcpy(at, &ascii[b].bytes, sizeof ascii[b].bytes);
@@ -452,38 +444,8 @@ char* PutByBlocks(char* at, std::string_view text, std::size_t& undecodable, con
 }
 #endif
 
-// A text of 4 to 16 bytes that is all plain ASCII, as two words that overlap (or two halves of
-// one): copied as they are. False, and nothing written, for any other.
-template <Escape escape> bool PutShortPlain(char* at, std::string_view text) {
-    const char* const bytes = text.data();
-    const std::size_t size = text.size();
-    if (size >= 8 && size <= 16) {
-        if ((Escaped<escape>(At(bytes)) | Escaped<escape>(At(bytes + size - 8))) != 0)
-            return false;
-        std::memcpy(at, bytes, 8);
-        std::memcpy(at + size - 8, bytes + size - 8, 8);
-        return true;
-    }
-    if (size >= 4 && size < 8) {
-        std::uint32_t first, last;
-        std::memcpy(&first, bytes, 4);
-        std::memcpy(&last, bytes + size - 4, 4);
-        char both[8];
-        std::memcpy(both, &first, 4);
-        std::memcpy(both + 4, &last, 4);
-        if (Escaped<escape>(At(both)) != 0)
-            return false;
-        std::memcpy(at, &first, 4);
-        std::memcpy(at + size - 4, &last, 4);
-        return true;
-    }
-    return false;
-}
-
 template <Escape escape>
 char* Put(char* at, std::string_view text, std::size_t& undecodable, const Tables& t) {
-    if (PutShortPlain<escape>(at, text))
-        return at + text.size();
 #if defined(__SSE2__)
     // A short text costs less character by character than copied into a block of its own.
     if (text.size() >= kShortText)
@@ -507,7 +469,8 @@ std::size_t AppendCp932(std::string& out, std::string_view bytes, Escape escape)
     return undecodable;
 }
 
-char* PutCp932(char* at, std::string_view bytes, Escape escape, std::size_t& undecodable) {
+char* utf8_output::PutCp932(char* at, std::string_view bytes, Escape escape,
+                            std::size_t& undecodable) {
     const Tables& t = GetTables();
     switch (escape) {
     case Escape::Terminal:
