@@ -8,6 +8,7 @@
 #include "Unfinished.h"
 #include "Utf8Output.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -364,12 +365,23 @@ std::size_t AddressSpaceInUse() {
     return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
-// Threads to check parts on: one a core, 16 at the most. Each takes address space of its own, a
+// The cores this process may run on (taskset, cgroups' cpusets), which can be fewer than the
+// machine has: more threads than that only take turns, each with its part in the caches.
+std::size_t CoresToRunOn() {
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0)
+        return static_cast<std::size_t>(CPU_COUNT(&cores));
+    return std::thread::hardware_concurrency();
+}
+
+} // namespace
+
+// Each thread takes address space of its own, a
 // malloc arena (64 MiB with glibc on 64 bits, twice that while it is made) and a stack (8 MiB),
 // so that under a low address space limit (ulimit -v) many would leave too little for the file
 // itself. There they take at most half the room that is left; one always runs.
-std::size_t Workers() {
-    const std::size_t cores = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+std::size_t CheckThreads() {
+    const std::size_t cores = std::clamp<std::size_t>(CoresToRunOn(), 1, 16);
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return cores;
@@ -379,13 +391,15 @@ std::size_t Workers() {
     return std::clamp<std::size_t>(room / kPerWorker, 1, cores);
 }
 
+namespace {
+
 // The parts of a file are checked and formatted side by side, and written in file order, so
 // that a large file takes a fraction of the time; a few parts ahead at the most, so that memory
 // stays bounded. The texts of parts written serve the parts to come, so that their memory is not
 // given back to the system and faulted in again for each.
 template <class Write>
 void CheckInParts(const FileCheck& check, const Formatter& format, Write write) {
-    const std::size_t ahead = Workers();
+    const std::size_t ahead = CheckThreads();
     std::mutex spareLock;
     std::vector<Output> spare;
     const auto work = [&](const FilePart& part) {

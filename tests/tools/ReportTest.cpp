@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -341,6 +343,25 @@ TEST_F(ReportTest, MorePartsThanThreadsComeOutOnceEach) {
 }
 
 // A file of one line feed holds no question: the counts say "0 questions", in the plural.
+// On fewer cores than the machine has (taskset), a thread for each: more would only take turns,
+// each with its part in the caches.
+TEST_F(ReportTest, ChecksOnAThreadForEachCoreItMayRunOn) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(CheckThreads(), std::min<std::size_t>(static_cast<std::size_t>(CPU_COUNT(&all)), 16));
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const std::size_t threads = CheckThreads();
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(threads, 1u);
+}
+
 TEST_F(ReportTest, AFileWithoutQuestionsCountsNone) {
     const std::string path = File("empty.csv", "\n");
     EXPECT_EQ(Run({path}), 0);
