@@ -54,8 +54,12 @@ public:
 
     // Returns the line feeds in the record.
     std::size_t Run(const CQuestion& question) {
-        const std::string_view record = Unescaped();
-        const RecordShape shape = ShapeOf(record, m_cutShort);
+        // Most records hold no plus sign: the look through them that finds their shape says so.
+        RecordShape shape = ShapeOf(m_raw.bytes, m_cutShort);
+        m_plus = shape.plus;
+        const std::string_view record = m_plus ? Unescaped() : m_raw.bytes;
+        if (m_plus)
+            shape = ShapeOf(record, m_cutShort);
         if (record.empty() || record == "\r") {
             Warn(WarningKind::EmptyLine, "empty line; MORVA makes it a question with empty texts");
         } else {
@@ -235,6 +239,7 @@ public:
 
     void Quote() { ++m_quotes; }
     void LineFeeds(std::size_t count) { m_shape.lineFeeds += count; }
+    void Plus(bool plus) { m_shape.plus = m_shape.plus || plus; }
 
     void EndField(std::string_view field, bool last) {
         const bool quoted = m_quotes == 2 && field.front() == kQuote && field.back() == kQuote;
@@ -273,6 +278,7 @@ RecordShape ShapeOf(std::string_view record, bool cutShort) {
         const ByteMasks m = ClassifyBytes(record.data() + block, record.size() - block);
         const std::uint64_t separators = m.comma & ~(m.lineFeed << 1 | lineFeedBefore);
         lineFeedBefore = m.lineFeed >> (kBlockSize - 1);
+        shape.Plus(m.plus != 0);
         for (std::uint64_t lineFeeds = m.lineFeed; lineFeeds != 0; lineFeeds &= lineFeeds - 1)
             shape.LineFeeds(1); // few, if any
         for (std::uint64_t marks = m.quote | separators; marks != 0; marks &= marks - 1) {
@@ -295,6 +301,7 @@ RecordShape ShapeOfByBytes(std::string_view record, bool cutShort) {
     std::size_t start = 0;
     for (std::size_t p = 0; p < record.size(); ++p) {
         shape.LineFeeds(record[p] == kLineFeed ? 1 : 0);
+        shape.Plus(record[p] == kPlus);
         if (record[p] == kQuote) {
             inside = !inside;
             shape.Quote();

@@ -279,11 +279,11 @@ TEST(CheckTest, ShapeCountsTheFieldsSplitFieldGives) {
 
 // Records are looked through 64 bytes at a time: quoted stretches, and line feeds before commas,
 // that run over from one block into the next give the shape that a walk byte by byte gives, and
-// the line feeds are all counted.
+// the line feeds and plus signs are all seen.
 TEST(CheckTest, ShapeIsTheSameAcrossBlocks) {
     std::mt19937 rng(17);
-    const std::string pieces[] = {"a",   "\"",    ",",        "\n",      "\r",
-                                  "\n,", "\",\"", "\x82\xA0", "abcdefgh"};
+    const std::string pieces[] = {"a",   "\"",    ",",        "\n",       "\r",
+                                  "\n,", "\",\"", "\x82\xA0", "abcdefgh", "+"};
     for (int round = 0; round < 20000; ++round) {
         std::string record;
         const std::size_t length = rng() % 300;
@@ -296,6 +296,7 @@ TEST(CheckTest, ShapeIsTheSameAcrossBlocks) {
             ASSERT_EQ(fast.fields, reference.fields) << testing::PrintToString(record);
             ASSERT_EQ(fast.quoteField, reference.quoteField) << testing::PrintToString(record);
             ASSERT_EQ(fast.lineFeeds, reference.lineFeeds) << testing::PrintToString(record);
+            ASSERT_EQ(fast.plus, reference.plus) << testing::PrintToString(record);
         }
     }
 }
