@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +26,10 @@
 #include <ostream>
 #include <string_view>
 #include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -89,24 +94,28 @@ bool IsAscii(std::string_view text) {
     return (high & kHighs) == 0;
 }
 
-// Where the first `a` or `b` from `from` on is; the size of `text` when there is none.
+// Where the first `a` or `b` from `from` on is; the size of `text` when there is none. Sixteen
+// bytes at a time, the last 16 read where the text ends; a shorter text a byte at a time.
 std::size_t FindEither(std::string_view text, std::size_t from, char a, char b) {
-    using namespace byte_words;
     const std::size_t size = text.size();
-    for (std::size_t i = from; i < size;) {
-        if (size < 8) {
-            if (text[i] == a || text[i] == b)
-                return i;
-            ++i;
-            continue;
+#if defined(__SSE2__)
+    if (size >= 16) {
+        const __m128i first = _mm_set1_epi8(a), second = _mm_set1_epi8(b);
+        for (std::size_t i = from; i < size; i += 16) {
+            const std::size_t at = std::min(i, size - 16), skip = i - at;
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+            const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                                       _mm_cmpeq_epi8(v, first), _mm_cmpeq_epi8(v, second)))) >>
+                                   skip;
+            if (found != 0)
+                return i + static_cast<std::size_t>(std::countr_zero(found));
         }
-        const std::uint64_t word =
-            i + 8 <= size ? At(text.data() + i) : TailAt(text.data(), i, size);
-        const std::size_t before = BytesBefore(Equal(word, a) | Equal(word, b));
-        if (before < 8)
-            return std::min(i + before, size);
-        i += 8;
+        return size;
     }
+#endif
+    for (std::size_t i = from; i < size; ++i)
+        if (text[i] == a || text[i] == b)
+            return i;
     return size;
 }
 
