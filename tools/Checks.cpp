@@ -191,7 +191,8 @@ FileCheck::FileCheck(std::string_view bytes, std::size_t partBytes)
 
 CheckedPart FileCheck::Check(const FilePart& part) const {
     const std::string_view span = RecordSpan(m_text, part.first, part.last);
-    CheckedPart result{ReadQuestionText(span), {}};
+    // The span lies before any zero byte: read as it stands, without looking for one again.
+    CheckedPart result{ReadQuestionText(FileBytes(span.begin(), span.end())), {}};
     const CQuestionList& questions = result.questions;
     std::vector<CheckedQuestion>& checked = result.checked;
     checked.reserve(questions.GetCount());
