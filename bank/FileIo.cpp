@@ -308,13 +308,26 @@ int CopyAttributes(const std::string& from, int fd) {
 }
 
 // Writes the content piece by piece as it is made, and stops taking pieces at the first failed
-// write. Returns 0 or the error number.
+// write. Every few MiB the system is asked to start putting what came so far on disk, so that the
+// disk works while the rest is made and the flush at the end finds little left to do. Only the
+// start is asked for: waiting for it here would take any error of those writes, which the flush
+// must still report. Returns 0 or the error number.
 int WriteContent(int fd, const FileContent& content) {
+    constexpr off_t kWriteBehind = 4 << 20;
     int reason = 0;
-    content([fd, &reason](std::string_view piece) {
+    off_t written = 0, started = 0;
+    content([&](std::string_view piece) {
         if (reason == 0)
             reason = WriteAll(fd, piece);
-        return reason == 0;
+        if (reason != 0)
+            return false;
+        written += static_cast<off_t>(piece.size());
+        if (written - started >= kWriteBehind) {
+            // Advice only: where it cannot be had, the flush does all the work.
+            (void)sync_file_range(fd, started, written - started, SYNC_FILE_RANGE_WRITE);
+            started = written;
+        }
+        return true;
     });
     return reason;
 }

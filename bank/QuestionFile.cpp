@@ -367,35 +367,41 @@ void AddQuestion(CQuestionList& questions, std::string (&fields)[kFieldCount]) {
                   fields[6]);
 }
 
-// Gathers the writer's lines into chunks for the sink. A line that fits in a chunk is written
-// straight into it (Room, then Line); a longer one goes in pieces, and a piece of a chunk's size or
-// more goes through on its own, so that memory does not grow with the length of a text.
+// Gathers the writer's lines into chunks for the sink. Every chunk but the last is handed on
+// whole: writes that each end part way into a page of the file cost the file system far more
+// (pieces of 65,400 bytes took half as long again as pieces of 65,536). A line is written straight
+// into the chunk (Room, then Line) and may run past its end into a spare part, which goes on to
+// start the next chunk. A line too long for the spare part goes in pieces, and a piece longer
+// than what is left goes through on its own, so that memory does not grow with the length of a
+// text.
 class Chunks {
 public:
-    static constexpr std::size_t kSize = 1 << 16;
+    static constexpr std::size_t kSize = 1 << 20;
+    static constexpr std::size_t kSpare = 1 << 16;
 
-    explicit Chunks(const ByteSink& sink) : m_sink(sink), m_chunk(new char[kSize]) {}
+    explicit Chunks(const ByteSink& sink) : m_sink(sink), m_chunk(new char[kSize + kSpare]) {}
 
-    // Whether `size` more bytes fit after handing the full chunk on, as far as it must be.
-    bool Room(std::size_t size) {
-        if (m_used + size > kSize)
-            Flush();
-        return m_used + size <= kSize;
-    }
+    // Whether `size` more bytes fit; always for a size up to kSpare.
+    bool Room(std::size_t size) const { return m_used + size <= kSize + kSpare; }
     // Where the next bytes go, and how far a line written there reached.
     char* Line() { return m_chunk.get() + m_used; }
-    void LineEnds(const char* end) { m_used = static_cast<std::size_t>(end - m_chunk.get()); }
-
-    void Put(std::string_view piece) {
-        if (!Room(piece.size())) {
-            m_ok = m_ok && m_sink(piece);
-            return;
-        }
-        std::memcpy(Line(), piece.data(), piece.size());
-        m_used += piece.size();
+    void LineEnds(const char* end) {
+        m_used = static_cast<std::size_t>(end - m_chunk.get());
+        if (m_used >= kSize)
+            HandOn();
     }
 
-    // False once the sink has refused a piece.
+    void Put(std::string_view piece) {
+        if (Room(piece.size())) {
+            std::memcpy(Line(), piece.data(), piece.size());
+            LineEnds(Line() + piece.size());
+            return;
+        }
+        Flush();
+        m_ok = m_ok && m_sink(piece);
+    }
+
+    // Hands on what is left. False once the sink has refused a piece.
     bool Flush() {
         if (m_ok && m_used > 0)
             m_ok = m_sink({m_chunk.get(), m_used});
@@ -405,9 +411,16 @@ public:
     bool Ok() const { return m_ok; }
 
 private:
+    // Hands on a whole chunk; what ran past it starts the next one.
+    void HandOn() {
+        m_ok = m_ok && m_sink({m_chunk.get(), kSize});
+        m_used -= kSize;
+        std::memmove(m_chunk.get(), m_chunk.get() + kSize, m_used);
+    }
+
     const ByteSink& m_sink;
-    std::unique_ptr<char[]> m_chunk;
-    std::size_t m_used = 0;
+    std::unique_ptr<char[]> m_chunk; // kSize, then kSpare
+    std::size_t m_used = 0;          // under kSize between calls
     bool m_ok = true;
 };
 
@@ -454,29 +467,9 @@ CQuestionList ReadQuestionTextByRecords(std::string_view bytes) {
 
 namespace {
 
-// One question's line, as the file holds it, in pieces to `put`. A line break inside a text goes
-// out as CR + LF: the plus sign carries the record on over the line feed, so the rest of the
-// question stays in its fields.
-template <class Put> void PutLine(const CQuestion& q, Put&& put) {
-    // Most questions hold no line break at all: one look through all their texts shows it.
-    const std::string_view texts = q.GetTexts();
-    const bool lineBreaks = std::memchr(texts.data(), kLineFeed, texts.size()) != nullptr;
-    const auto putText = [&put, lineBreaks](std::string_view text) {
-        if (!lineBreaks) {
-            put(text);
-            return;
-        }
-        std::size_t from = 0;
-        for (const char* lf; (lf = static_cast<const char*>(
-                                  std::memchr(text.data() + from, kLineFeed, text.size() - from)));
-             from = static_cast<std::size_t>(lf - text.data()) + 1) {
-            const std::size_t at = static_cast<std::size_t>(lf - text.data());
-            put(text.substr(from, at - from));
-            put(at > 0 && text[at - 1] == kCarriageReturn ? std::string_view("+\n")
-                                                          : std::string_view("\r+\n"));
-        }
-        put(text.substr(from));
-    };
+// One question's line, as the file holds it: `put` takes the pieces around the texts and
+// `putText` each text.
+template <class Put, class PutText> void PutLine(const CQuestion& q, Put&& put, PutText&& putText) {
     put("\"");
     putText(q.GetText());
     for (std::size_t i = 0; i < 4; ++i) {
@@ -484,29 +477,86 @@ template <class Put> void PutLine(const CQuestion& q, Put&& put) {
         putText(q.GetChoice(i));
     }
     put("\",");
-    char digits[16];
-    const char* const digitsEnd = std::to_chars(digits, digits + sizeof digits, q.m_nCorrect).ptr;
-    put(std::string_view(digits, static_cast<std::size_t>(digitsEnd - digits)));
+    if (q.m_nCorrect >= 0 && q.m_nCorrect <= 9) { // as good as every index
+        const char digit = static_cast<char>('0' + q.m_nCorrect);
+        put(std::string_view(&digit, 1));
+    } else {
+        char digits[16];
+        const char* const end = std::to_chars(digits, digits + sizeof digits, q.m_nCorrect).ptr;
+        put(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    }
     put(",\"");
     putText(q.GetComment());
     put("\"\r\n");
 }
 
-// The most bytes that PutLine can make of `q`: each byte of its texts at most three (a line feed
-// becomes CR + LF), and the quotes, commas, index and line end.
+// A text in pieces to `put`, each line break in it as CR + LF: the plus sign carries the record
+// on over the line feed, so the rest of the question stays in its fields.
+template <class Put> void PutLineBreaks(std::string_view text, Put&& put) {
+    std::size_t from = 0;
+    for (const char* lf; (lf = static_cast<const char*>(
+                              std::memchr(text.data() + from, kLineFeed, text.size() - from)));
+         from = static_cast<std::size_t>(lf - text.data()) + 1) {
+        const std::size_t at = static_cast<std::size_t>(lf - text.data());
+        put(text.substr(from, at - from));
+        put(at > 0 && text[at - 1] == kCarriageReturn ? std::string_view("+\n")
+                                                      : std::string_view("\r+\n"));
+    }
+    put(text.substr(from));
+}
+
+// A line's texts are copied 16 bytes at a time, without a call for each: a short text's copy
+// reads on into the question's next texts and writes up to 15 bytes past its end, which the
+// bytes after it then overwrite.
+constexpr std::size_t kCopyStep = 16;
+
+// Copies `text`, one of the texts of a question that end at `textsEnd`, to `out`; gives the end
+// of the copy. Up to kCopyStep - 1 bytes after that may be written too.
+char* CopyText(char* out, std::string_view text, const char* textsEnd) {
+    const char* const from = text.data();
+    const std::size_t size = text.size();
+    if (size <= kCopyStep && static_cast<std::size_t>(textsEnd - from) >= kCopyStep) {
+        std::memcpy(out, from, kCopyStep);
+        return out + size;
+    }
+    if (size < kCopyStep) { // the last text, too short for a step
+        std::memcpy(out, from, size);
+        return out + size;
+    }
+    for (std::size_t i = 0; i + kCopyStep < size; i += kCopyStep)
+        std::memcpy(out + i, from + i, kCopyStep);
+    std::memcpy(out + size - kCopyStep, from + size - kCopyStep, kCopyStep); // ends with the text
+    return out + size;
+}
+
+// The memory that WriteLine needs for the line of `q`: each byte of its texts at most three (a
+// line feed becomes CR + LF), the quotes, commas, index and line end, and what a copy may write
+// past the end.
 std::size_t LineBound(const CQuestion& q) {
     constexpr std::size_t kAround = 2 * 6 + 6 + 11 + 2;
-    return 3 * q.GetTexts().size() + kAround;
+    return 3 * q.GetTexts().size() + kAround + kCopyStep;
 }
 
 // Puts the line of `q` into memory from `out` on, which has room for LineBound(q) bytes; gives
-// its end.
-char* WriteLine(const CQuestion& q, char* out) {
-    PutLine(q, [&out](std::string_view piece) {
+// its end. `lineBreaks`: whether the texts of `q` hold a line feed.
+char* WriteLine(const CQuestion& q, bool lineBreaks, char* out) {
+    const auto put = [&out](std::string_view piece) {
         std::memcpy(out, piece.data(), piece.size());
         out += piece.size();
-    });
+    };
+    if (lineBreaks) {
+        PutLine(q, put, [&put](std::string_view text) { PutLineBreaks(text, put); });
+        return out;
+    }
+    const std::string_view texts = q.GetTexts();
+    const char* const textsEnd = texts.data() + texts.size();
+    PutLine(q, put,
+            [&out, textsEnd](std::string_view text) { out = CopyText(out, text, textsEnd); });
     return out;
+}
+
+bool HasLineFeed(std::string_view text) {
+    return std::memchr(text.data(), kLineFeed, text.size()) != nullptr;
 }
 
 // Equal, but for the line breaks in `held` (CR LF, or a lone LF), which read back as the lone CR
@@ -554,25 +604,38 @@ int FirstDifference(const CQuestion& q, std::string& line) {
     return records.Next(record) ? 6 : -1;
 }
 
+// Whether bytes[0] to bytes[size - 1] hold a quotation mark, a plus sign or a zero byte: in one
+// pass, 64 bytes at a time, in vectors that the compiler maps onto the processor's own (SSE2 on
+// x86-64).
+bool HoldsQuotePlusOrZero(const char* bytes, std::size_t size) {
+    using Vector = unsigned char __attribute__((vector_size(16)));
+    const auto marks = [bytes](std::size_t at) {
+        Vector v;
+        std::memcpy(&v, bytes + at, sizeof v);
+        return (v == static_cast<unsigned char>(kQuote)) |
+               (v == static_cast<unsigned char>(kPlus)) | (v == 0);
+    };
+    std::size_t at = 0;
+    for (; at + 64 <= size; at += 64) {
+        const auto any = marks(at) | marks(at + 16) | marks(at + 32) | marks(at + 48);
+        std::uint64_t halves[2];
+        std::memcpy(halves, &any, sizeof halves);
+        if ((halves[0] | halves[1]) != 0)
+            return true;
+    }
+    for (; at < size; ++at)
+        if (bytes[at] == kQuote || bytes[at] == kPlus || bytes[at] == '\0')
+            return true;
+    return false;
+}
+
 // Whether the texts of questions n to n + count - 1, which lie one after the other, hold a
 // quotation mark, a plus sign or a zero byte. Only those bytes can make a question's line read
 // back different: without them each text is one quoted field, and its line one record.
 bool MayReadBackDifferent(const CQuestionList& questions, std::size_t n, std::size_t count) {
     const char* const begin = questions[n]->GetTexts().data();
     const std::string_view last = questions[n + count - 1]->GetTexts();
-    const std::string_view texts(begin,
-                                 static_cast<std::size_t>(last.data() + last.size() - begin));
-    if (texts.empty())
-        return false;
-    if (std::memchr(texts.data(), '\0', texts.size()) != nullptr)
-        return true;
-    for (std::size_t base = 0; base < texts.size(); base += kBlockSize) {
-        const ByteMasks block =
-            ClassifyBytes(texts.data() + base, std::min(kBlockSize, texts.size() - base));
-        if ((block.quote | block.plus) != 0)
-            return true;
-    }
-    return false;
+    return HoldsQuotePlusOrZero(begin, static_cast<std::size_t>(last.data() + last.size() - begin));
 }
 
 // How many questions from n on, at most 256, have their texts one right after the other's.
@@ -589,15 +652,56 @@ std::size_t RunOfTexts(const CQuestionList& questions, std::size_t n) {
     return count;
 }
 
+// Tells for questions 0, 1, 2, ... in turn whether their texts hold a line feed. The texts of
+// questions that lie one after the other are looked through together: those read from a file
+// hold none, and most typed ones none either, so that one search passes many questions.
+class LineFeeds {
+public:
+    explicit LineFeeds(const CQuestionList& questions) : m_questions(questions) {}
+
+    bool In(std::size_t n) {
+        const std::string_view texts = m_questions[n]->GetTexts();
+        if (n == m_runEnd) {
+            m_runEnd = n + RunOfTexts(m_questions, n);
+            const std::string_view last = m_questions[m_runEnd - 1]->GetTexts();
+            m_end = last.data() + last.size();
+            m_next = Find(texts.data());
+        }
+        const char* const end = texts.data() + texts.size();
+        if (m_next >= end)
+            return false;
+        m_next = Find(end);
+        return true;
+    }
+
+private:
+    // The first line feed from `from` to the end of the run, or that end.
+    const char* Find(const char* from) const {
+        const void* const found =
+            std::memchr(from, kLineFeed, static_cast<std::size_t>(m_end - from));
+        return found != nullptr ? static_cast<const char*>(found) : m_end;
+    }
+
+    const CQuestionList& m_questions;
+    std::size_t m_runEnd = 0; // the question after the run
+    const char* m_end = nullptr;
+    const char* m_next = nullptr; // the next line feed of the run, or its end
+};
+
 } // namespace
 
 bool WriteQuestionText(const CQuestionList& questions, const ByteSink& sink) {
     Chunks out(sink);
-    for (const CQuestion* q : questions) {
-        if (out.Room(LineBound(*q)))
-            out.LineEnds(WriteLine(*q, out.Line()));
-        else
-            PutLine(*q, [&out](std::string_view piece) { out.Put(piece); });
+    LineFeeds lineFeeds(questions);
+    for (std::size_t n = 0; n < questions.GetCount(); ++n) {
+        const CQuestion& q = *questions[n];
+        const bool lineBreaks = lineFeeds.In(n);
+        if (out.Room(LineBound(q))) {
+            out.LineEnds(WriteLine(q, lineBreaks, out.Line()));
+        } else {
+            const auto put = [&out](std::string_view piece) { out.Put(piece); };
+            PutLine(q, put, [&put](std::string_view text) { PutLineBreaks(text, put); });
+        }
         if (!out.Ok())
             return false;
     }
@@ -629,7 +733,8 @@ ReadBackCheck CheckReadBack(const CQuestionList& questions, std::size_t limit) {
         if (!MayReadBackDifferent(questions, n, 1))
             continue;
         line.resize(LineBound(q));
-        line.resize(static_cast<std::size_t>(WriteLine(q, line.data()) - line.data()));
+        const char* const end = WriteLine(q, HasLineFeed(q.GetTexts()), line.data());
+        line.resize(static_cast<std::size_t>(end - line.data()));
         const int differs = FirstDifference(q, line);
         if (differs < 0)
             continue;

@@ -38,6 +38,14 @@ bool g_fstatFailsForTemporary = false;
 // The path whose close fails (after closing it); see close below.
 const char* g_closeFailsFor = nullptr;
 
+// What a save asked of early write-back, and whether it fails; see sync_file_range below.
+struct WriteBackCall {
+    off64_t offset, count;
+    unsigned flags;
+};
+std::vector<WriteBackCall> g_writeBackCalls;
+bool g_writeBackFails = false;
+
 // The path a descriptor is open on.
 std::string PathOfDescriptor(int fd) {
     char path[PATH_MAX];
@@ -81,6 +89,17 @@ extern "C" int close(int fd) {
         return result;
     errno = EIO;
     return -1;
+}
+
+// sync_file_range as the C library has it, but each call noted, and failing when asked.
+extern "C" int sync_file_range(int fd, off64_t offset, off64_t count, unsigned flags) {
+    g_writeBackCalls.push_back({offset, count, flags});
+    if (g_writeBackFails) {
+        errno = EIO;
+        return -1;
+    }
+    static const auto real = Real<int(int, off64_t, off64_t, unsigned)>("sync_file_range");
+    return real(fd, offset, count, flags);
 }
 
 namespace {
@@ -890,6 +909,40 @@ TEST_F(FileIoTest, AWriteThatFailsRefusesTheRestOfTheContent) {
     EXPECT_EQ(DescribeInEnglish(error), "cannot write " + PathOf("q.csv") + ": File too large");
     EXPECT_EQ(Get(PathOf("q.csv")), "old");
     EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"q.csv"});
+}
+
+// A long save asks the system to start writing its temporary file early, range after range, and
+// only to start: waiting for those writes would take their errors away from the final fsync. The
+// request is advice: where it fails, the save goes on and is whole.
+TEST_F(FileIoTest, EarlyWriteBackIsOnlyStartedAndNeverFailsTheSave) {
+    std::string content;
+    for (int i = 0; content.size() < (20 << 20); ++i)
+        content += std::to_string(i) + ",";
+    for (const bool fails : {false, true}) {
+        g_writeBackCalls.clear();
+        g_writeBackFails = fails;
+        FileError error;
+        const bool saved = WriteWholeFileAtomically(
+            PathOf("q.csv"),
+            [&content](const ByteSink& sink) {
+                for (std::size_t at = 0; at < content.size(); at += 1 << 20)
+                    sink(std::string_view(content).substr(at, 1 << 20));
+            },
+            error);
+        g_writeBackFails = false;
+        EXPECT_TRUE(saved) << DescribeInEnglish(error);
+        EXPECT_EQ(Get(PathOf("q.csv")), content) << fails;
+        EXPECT_EQ(NamesIn(m_folder), std::set<std::string>{"q.csv"}) << fails;
+        ASSERT_GE(g_writeBackCalls.size(), 2u) << fails;
+        off64_t next = 0;
+        for (const WriteBackCall& call : g_writeBackCalls) {
+            EXPECT_EQ(call.flags, unsigned{SYNC_FILE_RANGE_WRITE});
+            EXPECT_EQ(call.offset, next);
+            EXPECT_GT(call.count, 0);
+            next = call.offset + call.count;
+        }
+        EXPECT_LE(next, static_cast<off64_t>(content.size()));
+    }
 }
 
 } // namespace

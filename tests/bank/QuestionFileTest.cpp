@@ -191,18 +191,75 @@ TEST(WriteQuestionTextTest, LineBreaksInTextsContinueTheRecord) {
     }
 }
 
+// The writer's line of `q`, made the plain way: each line break in a text as CR + LF.
+std::string PlainLine(const QuestionFields& q) {
+    const auto text = [](const std::string& t) {
+        std::string out;
+        for (std::size_t i = 0; i < t.size(); ++i)
+            out += t[i] != '\n'                ? std::string(1, t[i])
+                   : i > 0 && t[i - 1] == '\r' ? "+\n"
+                                               : "\r+\n";
+        return out;
+    };
+    const auto& [q0, a, b, c, d, correct, comment] = q;
+    return "\"" + text(q0) + "\",\"" + text(a) + "\",\"" + text(b) + "\",\"" + text(c) + "\",\"" +
+           text(d) + "\"," + std::to_string(correct) + ",\"" + text(comment) + "\"\r\n";
+}
+
+// Texts are copied some bytes at a time: every length around those steps comes out whole, in
+// every field, the comment (last in memory, where a copy must not read on) too, from questions
+// made one by one and from a file's questions alike.
+TEST(WriteQuestionTextTest, TextsOfEveryLengthComeOutWhole) {
+    const auto text = [](std::size_t length, char first) {
+        std::string t(length, ' ');
+        for (std::size_t i = 0; i < length; ++i)
+            t[i] = static_cast<char>(first + i % 23);
+        return t;
+    };
+    for (std::size_t length = 0; length <= 50; ++length) {
+        const std::vector<QuestionFields> cases[] = {
+            {{text(length, 'A'), text(length, 'a'), text(length, 'b'), text(length, 'c'),
+              text(length, 'd'), 3, text(length, '0')}},
+            {{"Q", "a", "b", "c", "d", 12, text(length, 'A')}},
+            {{text(length, 'A'), "", "", "", "", -1, ""}, kQuestion},
+        };
+        for (const std::vector<QuestionFields>& questions : cases) {
+            std::string expected;
+            for (const QuestionFields& q : questions)
+                expected += PlainLine(q);
+            EXPECT_EQ(Write(questions), expected) << length;
+            EXPECT_EQ(WriteQuestionText(ReadQuestionText(expected)), expected) << length;
+        }
+    }
+}
+
+// The writer looks for line breaks through the texts of many questions at once: a question with
+// one is found wherever it stands among them, its line break in any of its texts.
+TEST(WriteQuestionTextTest, LineBreaksAreFoundWhereverTheirQuestionStands) {
+    for (const std::size_t at : {0, 1, 255, 256, 257, 511, 598, 599}) {
+        std::vector<QuestionFields> questions(600, kQuestion);
+        std::get<0>(questions[at]) = "a\r\nb";
+        std::get<2>(questions[(at * 7 + 3) % 600]) = "\n";
+        std::get<6>(questions[(at + 1) % 600]) = "c\nd\r\n";
+        std::string expected;
+        for (const QuestionFields& q : questions)
+            expected += PlainLine(q);
+        EXPECT_EQ(Write(questions), expected) << at;
+    }
+}
+
 // Save writes as the writer formats: it hands over pieces of at most a chunk, a long text on its
 // own, and stops at the first piece the sink refuses.
 TEST(WriteQuestionTextTest, GivesItsBytesInPiecesAndStopsWhenOneIsRefused) {
-    constexpr std::size_t kChunk = 1 << 16;
-    const std::string longText(200'000, 'x');
-    std::vector<QuestionFields> questions(5000, kQuestion);
+    constexpr std::size_t kChunk = 1 << 20;
+    const std::string longText(2'000'000, 'x');
+    std::vector<QuestionFields> questions(100'000, kQuestion);
     questions.push_back({longText, "a", "b", "c", "d", 1, "y"});
     questions.push_back(kQuestion);
     CQuestionList list;
     AddAll(list, questions);
     std::string expected;
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < 100'000; ++i)
         expected += kLine + "\r\n";
     expected += "\"" + longText + "\",\"a\",\"b\",\"c\",\"d\",1,\"y\"\r\n" + kLine + "\r\n";
 
@@ -217,6 +274,12 @@ TEST(WriteQuestionTextTest, GivesItsBytesInPiecesAndStopsWhenOneIsRefused) {
     EXPECT_GT(sizes.size(), 3u);
     for (const std::size_t size : sizes)
         EXPECT_TRUE(size <= kChunk || size == longText.size()) << size;
+    // Whole chunks, so that no write ends part way into a page of the file: all but the last
+    // piece, the long text and the piece before it.
+    for (std::size_t i = 0; i + 1 < sizes.size(); ++i)
+        EXPECT_TRUE(sizes[i] == kChunk || sizes[i] == longText.size() ||
+                    sizes[i + 1] == longText.size())
+            << i << ": " << sizes[i];
 
     int calls = 0;
     EXPECT_FALSE(WriteQuestionText(list, [&calls](std::string_view) { return ++calls < 2; }));
@@ -315,6 +378,20 @@ TEST(CheckReadBackTest, GivesTheFirstFewAndCountsThemAll) {
     EXPECT_EQ(check.count, 4u);
     EXPECT_EQ(check.first, (std::vector<ReadBackDifference>{{2, 3}, {3, 3}, {5, 3}}));
     EXPECT_FALSE(check.oneMore);
+}
+
+// The check looks through texts many bytes at a time: a quotation mark, a plus sign or a zero
+// byte is found wherever it stands among them.
+TEST(CheckReadBackTest, FindsEveryByteThatMattersWhereverItStands) {
+    for (const char odd : {'"', '+', '\0'}) {
+        for (std::size_t at = 0; at < 141; ++at) {
+            std::string text(141, 'x');
+            text[at] = odd;
+            const ReadBackCheck check =
+                Check({kQuestion, {text, "a", "b", "c", "d", 1, "k"}, kQuestion});
+            EXPECT_EQ(check.count, 1u) << int{odd} << " at " << at;
+        }
+    }
 }
 
 // An empty list writes an empty file, which reads as one empty question.

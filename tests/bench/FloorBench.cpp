@@ -178,6 +178,12 @@ int main(int argc, char** argv) {
                            [&] { unlink(floorPath.c_str()); }};
     Compare("Save (write only)", {[&] { Save(opened, savePath); }},
             "one write() + fsync, same bytes", floorWrite, pairs, fileMB);
+    // Save replaces the file of the run before, and freeing the old file's pages and blocks is
+    // part of its time; so it is of a write over an old file of the same size.
+    const Timed floorOverwrite{[&] { WriteOnceAndFlush(floorPath, file); },
+                               [&] { WriteOnceAndFlush(floorPath, file); }};
+    Compare("Save (write only), floor replacing a file", {[&] { Save(opened, savePath); }},
+            "write() + fsync over the old file", floorOverwrite, pairs, fileMB);
     Compare("Save as the program does it (check first)", {[&] {
                 g_sink = CheckReadBack(opened, 5).count;
                 Save(opened, savePath);
