@@ -21,6 +21,24 @@ std::string Cp932(std::string_view bytes, Escape escape, std::size_t* undecodabl
     return out;
 }
 
+// `bytes` decoded one character at a time, as the renderer counts them: what each comes to alone,
+// how many did not decode, and where the first of those stands.
+struct Alone {
+    std::string text;
+    std::size_t undecodable = 0, first = std::string_view::npos;
+};
+
+Alone CharacterByCharacter(std::string_view bytes, Escape escape) {
+    Alone alone;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::string_view character = bytes.substr(i, Cp932CharSize(bytes, i));
+        if (AppendCp932(alone.text, character, escape) > 0 && ++alone.undecodable == 1)
+            alone.first = i;
+        i += character.size();
+    }
+    return alone;
+}
+
 TEST(Utf8OutputTest, DecodesCodePage932OneCodePointPerCharacter) {
     const struct {
         std::string bytes;
@@ -129,19 +147,12 @@ TEST(Utf8OutputTest, LongTextsComeOutAsTheirCharactersAlone) {
         while (bytes.size() < length)
             bytes += pieces[rng() % kinds];
         const Escape escape = static_cast<Escape>(round % 3);
-        std::string alone;
-        std::size_t undecodable = 0, first = std::string_view::npos;
-        for (std::size_t i = 0; i < bytes.size();) {
-            const std::string_view character =
-                std::string_view(bytes).substr(i, Cp932CharSize(bytes, i));
-            if (AppendCp932(alone, character, escape) > 0 && ++undecodable == 1)
-                first = i;
-            i += character.size();
-        }
+        const Alone alone = CharacterByCharacter(bytes, escape);
         std::string whole;
-        ASSERT_EQ(AppendCp932(whole, bytes, escape), undecodable) << testing::PrintToString(bytes);
-        ASSERT_EQ(whole, alone) << testing::PrintToString(bytes);
-        ASSERT_EQ(FirstUndecodable(bytes), first) << testing::PrintToString(bytes);
+        ASSERT_EQ(AppendCp932(whole, bytes, escape), alone.undecodable)
+            << testing::PrintToString(bytes);
+        ASSERT_EQ(whole, alone.text) << testing::PrintToString(bytes);
+        ASSERT_EQ(FirstUndecodable(bytes), alone.first) << testing::PrintToString(bytes);
     }
 }
 
