@@ -28,8 +28,8 @@ inline void Put(char* at, std::uint64_t word) {
     std::memcpy(at, &word, sizeof word);
 }
 
-// The last `size - from` bytes of `bytes` (at least 8 of them, fewer than 8 from `from` on) as the
-// first of a word, the rest of it zeros: the end of a text, read without reading past it.
+// The last `size - from` bytes of `bytes` (at least 8 of them, 1 to 7 from `from` on) as the first
+// of a word, the rest of it zeros: the end of a text, read without reading past it.
 inline std::uint64_t TailAt(const char* bytes, std::size_t from, std::size_t size) {
     return At(bytes + size - 8) >> (8 * (from + 8 - size));
 }

@@ -86,7 +86,7 @@ bool IsAscii(std::string_view text) {
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8)
         high |= At(text.data() + i);
-    if (text.size() >= 8)
+    if (text.size() >= 8 && i < text.size())
         high |= TailAt(text.data(), i, text.size());
     else
         for (; i < text.size(); ++i)

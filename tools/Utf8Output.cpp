@@ -221,6 +221,9 @@ bool Trails(unsigned char b) {
 // written whole, and what follows it written over next: Cp932Room leaves room for the last one.
 template <Escape escape>
 char* PutByCharacters(char* at, std::string_view text, std::size_t& undecodable, const Tables& t) {
+    // Counted here and added at the end: what `at` writes might, for all the compiler knows, be
+    // the count itself, which it would then load and store again for every character.
+    std::size_t bad = 0;
     const auto& ascii = t.Ascii(escape);
     const char* const bytes = text.data();
     const std::size_t size = text.size();
@@ -232,7 +235,7 @@ char* PutByCharacters(char* at, std::string_view text, std::size_t& undecodable,
             const Utf8Char& c = t.At(bytes, i, size);
             std::memcpy(at, &c, sizeof c);
             at += c.Length();
-            undecodable += c.Undecodable() ? 1 : 0;
+            bad += c.Undecodable() ? 1 : 0;
             if (cp932::IsLeadByte(b) && i + 1 < size &&
                 Trails(static_cast<unsigned char>(bytes[i + 1])))
                 i += 2;
@@ -254,6 +257,7 @@ char* PutByCharacters(char* at, std::string_view text, std::size_t& undecodable,
         at += ascii[b].length;
         ++i;
     }
+    undecodable += bad;
     return at;
 }
 
@@ -402,19 +406,24 @@ inline char* PutPlain(char* at, const char* from, std::size_t size) {
 // A block at a time: the plain runs copied whole, the characters between them looked up.
 template <Escape escape>
 char* PutByBlocks(char* at, std::string_view text, std::size_t& undecodable, const Tables& t) {
+    std::size_t bad = 0; // as in PutByCharacters
     const auto& ascii = t.Ascii(escape);
     const char* const data = text.data();
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
         // The last block begins 16 bytes before the end at the latest.
         const std::size_t size = n - i >= 16 ? std::min(n - i, kBlock) : 0;
-        if (size == 0)
+        const auto rest = [&] {
+            undecodable += bad;
             return PutByCharacters<escape>(at, text.substr(i), undecodable, t);
+        };
+        if (size == 0)
+            return rest();
         const char* const block = data + i;
         const CharClasses c = ClassifyChars<escape>(block, size);
         const Pairs p = PairsOf(c, size);
         if (!p.sure)
-            return PutByCharacters<escape>(at, text.substr(i), undecodable, t);
+            return rest();
         std::size_t from = 0; // the first byte not yet written
         const std::uint64_t singles = c.high & ~p.leads & ~p.trailing;
         for (std::uint64_t marks = (p.leads | singles | (c.escaped & ~p.trailing)) & Below(p.take);
@@ -434,12 +443,13 @@ char* PutByBlocks(char* at, std::string_view text, std::size_t& undecodable, con
                 pair ? t.Pair(b, static_cast<unsigned char>(block[k + 1])) : t.Single(b);
             std::memcpy(at, &u, sizeof u);
             at += u.Length();
-            undecodable += u.Undecodable() ? 1 : 0;
+            bad += u.Undecodable() ? 1 : 0;
             from = k + (pair ? 2 : 1);
         }
         at = PutPlain(at, block + from, p.take - from);
         i += p.take;
     }
+    undecodable += bad;
     return at;
 }
 #endif
