@@ -224,13 +224,13 @@ std::optional<QString> CQuizDlg::LoadQuestionFile() {
         return std::nullopt;
     }
     // Only now, with the file read, do the caption and the list change. The old questions go
-    // before the new ones are made, so that the two never take memory at once.
+    // before the new ones are made, so that the two never take memory at once; the memory they
+    // stood in serves the new ones.
     SetWindowText(*path);
-    m_questions.ClearQuestions();
     const std::size_t readable = bytes.size();
-    const std::optional<Utf8Sniff> utf8 = SniffUtf8({bytes.data(), readable});
+    const std::optional<Utf8Sniff> utf8 = SniffUtf8InText({bytes.data(), readable});
     try {
-        m_questions = ReadQuestionText(std::move(bytes));
+        ReadQuestionText(std::move(bytes), m_questions);
         m_questions.MarkSaved();      // they are the file's
     } catch (const std::exception&) { // memory ran out, or one question's texts reach 4 GiB
         return FileErrorMessage(LoadString(IDS_CANNOT_READ),

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 namespace {
 
@@ -27,6 +30,32 @@ void FreeBlock(void* block, std::size_t size) noexcept {
         ::operator delete(block);
     else
         munmap(block, size);
+}
+
+void PrepareBlockForWriting([[maybe_unused]] const void* block, std::size_t blockSize,
+                            [[maybe_unused]] const char* bytes,
+                            [[maybe_unused]] std::size_t size) noexcept {
+#if defined(MADV_POPULATE_WRITE)
+    if (blockSize < kLarge || size == 0)
+        return; // heap memory, whose pages may be shared with other data
+    // The block's own pages: it starts on a page and the system gave it whole pages.
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes) & ~(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(bytes) + size + page - 1) & ~(page - 1);
+    madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE); // NOLINT
+#else
+    (void)blockSize;
+#endif
+}
+
+void ReleaseBlockTail(const void* block, std::size_t blockSize, const char* from) noexcept {
+    if (blockSize < kLarge)
+        return;
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = (reinterpret_cast<std::uintptr_t>(from) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(block) + blockSize + page - 1) & ~(page - 1);
+    if (start < end)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED); // NOLINT
 }
 
 Arena& Arena::operator=(Arena&& other) noexcept {

@@ -24,6 +24,15 @@
 // unpredictably. Smaller requests go to the heap as usual.
 void* AllocateBlock(std::size_t size); // throws std::bad_alloc
 void FreeBlock(void* block, std::size_t size) noexcept;
+// Makes the memory of bytes[0] to bytes[size - 1], in a block of `blockSize` bytes from
+// AllocateBlock, present before it is written: for a large block, one request for many pages
+// costs less than a fault on each. Only a hint; without it the writes bring the pages in.
+void PrepareBlockForWriting(const void* block, std::size_t blockSize, const char* bytes,
+                            std::size_t size) noexcept;
+// Gives the memory of a block of `blockSize` bytes from AllocateBlock, from `from` on, back to the
+// system: those bytes hold nothing any more. The block stays whole; its bytes there read as zeros
+// if they are touched again. Only for a large block, whose pages are its own.
+void ReleaseBlockTail(const void* block, std::size_t blockSize, const char* from) noexcept;
 
 // Bytes of a block that hold nothing (yet), and bytes handed out from them. Only a build with
 // AddressSanitizer marks them: there a read past the end of a text into them fails at once, where

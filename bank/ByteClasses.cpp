@@ -36,8 +36,14 @@ ByteMasks ClassifyPortable(const char* block) {
         masks.comma |= EightMatches(word, kComma) << at;
         masks.lineFeed |= EightMatches(word, kLineFeed) << at;
         masks.plus |= EightMatches(word, kPlus) << at;
+        masks.zero |= EightMatches(word, '\0') << at;
     }
     return masks;
+}
+
+void RunPortable(const char* blocks, std::size_t count, ByteMasks* masks) {
+    for (std::size_t i = 0; i < count; ++i)
+        masks[i] = ClassifyPortable(blocks + i * kBlockSize);
 }
 
 #if defined(MORVA_X86)
@@ -62,8 +68,14 @@ MORVA_TARGET("sse2") ByteMasks ClassifySse2(const char* block) {
         masks.comma |= Sse2Bits(bytes, kComma, at);
         masks.lineFeed |= Sse2Bits(bytes, kLineFeed, at);
         masks.plus |= Sse2Bits(bytes, kPlus, at);
+        masks.zero |= Sse2Bits(bytes, '\0', at);
     }
     return masks;
+}
+
+MORVA_TARGET("sse2") void RunSse2(const char* blocks, std::size_t count, ByteMasks* masks) {
+    for (std::size_t i = 0; i < count; ++i)
+        masks[i] = ClassifySse2(blocks + i * kBlockSize);
 }
 
 // The bits of the bytes of `bytes` that equal `c`, from bit `at` on.
@@ -81,8 +93,14 @@ MORVA_TARGET("avx2") ByteMasks ClassifyAvx2(const char* block) {
         masks.comma |= Avx2Bits(bytes, kComma, at);
         masks.lineFeed |= Avx2Bits(bytes, kLineFeed, at);
         masks.plus |= Avx2Bits(bytes, kPlus, at);
+        masks.zero |= Avx2Bits(bytes, '\0', at);
     }
     return masks;
+}
+
+MORVA_TARGET("avx2") void RunAvx2(const char* blocks, std::size_t count, ByteMasks* masks) {
+    for (std::size_t i = 0; i < count; ++i)
+        masks[i] = ClassifyAvx2(blocks + i * kBlockSize);
 }
 
 bool Has(ByteClassifier classifier) {
@@ -102,16 +120,21 @@ bool Has(ByteClassifier classifier) {
 }
 #endif
 
-Classify Of(ByteClassifier classifier) {
+struct Classifiers {
+    Classify one;
+    byte_classes::ClassifyRun run;
+};
+
+Classifiers Of(ByteClassifier classifier) {
     switch (classifier) {
 #if defined(MORVA_X86)
     case ByteClassifier::Sse2:
-        return ClassifySse2;
+        return {ClassifySse2, RunSse2};
     case ByteClassifier::Avx2:
-        return ClassifyAvx2;
+        return {ClassifyAvx2, RunAvx2};
 #endif
     default:
-        return ClassifyPortable;
+        return {ClassifyPortable, RunPortable};
     }
 }
 
@@ -132,13 +155,17 @@ const bool g_chosen = UseByteClassifier(Widest());
 namespace byte_classes {
 
 Classify g_classify = ClassifyPortable;
+ClassifyRun g_classifyRun = RunPortable;
 
 ByteMasks ClassifyTail(const char* bytes, std::size_t size) {
-    // The last bytes of a text: a block of zeros, which belong to no class, holds them.
+    // The last bytes of a text: a block of zeros holds them, and its zeros past them are none of
+    // the text's.
     char block[kBlockSize] = {};
     if (size > 0)
         std::memcpy(block, bytes, size);
-    return g_classify(block);
+    ByteMasks masks = g_classify(block);
+    masks.zero &= (std::uint64_t{1} << size) - 1; // size < kBlockSize
+    return masks;
 }
 
 } // namespace byte_classes
@@ -147,7 +174,9 @@ bool UseByteClassifier(ByteClassifier classifier) {
     if (!Has(classifier))
         return false;
     g_active = classifier;
-    byte_classes::g_classify = Of(classifier);
+    const Classifiers chosen = Of(classifier);
+    byte_classes::g_classify = chosen.one;
+    byte_classes::g_classifyRun = chosen.run;
     return true;
 }
 

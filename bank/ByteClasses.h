@@ -10,6 +10,7 @@ struct ByteMasks {
     std::uint64_t comma = 0;    // ','
     std::uint64_t lineFeed = 0; // '\n'
     std::uint64_t plus = 0;     // '+'
+    std::uint64_t zero = 0;     // '\0', where a question file ends
 };
 
 inline constexpr std::size_t kBlockSize = 64;
@@ -18,6 +19,8 @@ namespace byte_classes {
 // Each classifier takes a whole block. The one in use: the widest, chosen before main.
 using Classify = ByteMasks (*)(const char* block);
 extern Classify g_classify;
+using ClassifyRun = void (*)(const char* blocks, std::size_t count, ByteMasks* masks);
+extern ClassifyRun g_classifyRun;
 ByteMasks ClassifyTail(const char* bytes, std::size_t size);
 } // namespace byte_classes
 
@@ -26,6 +29,12 @@ ByteMasks ClassifyTail(const char* bytes, std::size_t size);
 inline ByteMasks ClassifyBytes(const char* bytes, std::size_t size) {
     return size >= kBlockSize ? byte_classes::g_classify(bytes)
                               : byte_classes::ClassifyTail(bytes, size);
+}
+
+// The classes of `count` whole blocks from `blocks` on, into masks[0] to masks[count - 1]: for a
+// long text, many blocks at a time cost less than one call for each.
+inline void ClassifyBlocks(const char* blocks, std::size_t count, ByteMasks* masks) {
+    byte_classes::g_classifyRun(blocks, count, masks);
 }
 
 // The instructions that classify: by default the widest this processor has. Tests ask for each.

@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 
 namespace {
 
@@ -82,7 +83,10 @@ template <class Buffer> int ReadAll(int fd, off_t sizeHint, Buffer& bytes, bool*
         if (used == buffer.size() &&
             !Resize(buffer, used == 0 && zero ? kFirstPiece : std::max(whole, 2 * used)))
             return ENOMEM;
-        const ssize_t n = read(fd, buffer.data() + used, std::min(buffer.size() - used, piece));
+        const std::size_t want = std::min(buffer.size() - used, piece);
+        if constexpr (std::is_same_v<Buffer, FileBytes>)
+            PrepareBlockForWriting(buffer.data(), buffer.capacity(), buffer.data() + used, want);
+        const ssize_t n = read(fd, buffer.data() + used, want);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)

@@ -35,6 +35,8 @@ bool IsSpace(char c) {
 // more significant digits); the exponent is capped and values outside 32 bits saturate, so
 // nothing overflows.
 std::int32_t ParseIndex(std::string_view field) {
+    if (field.size() == 1 && IsDigit(field[0])) // as nearly every file has it
+        return field[0] - '0';
     std::size_t p = 0;
     while (p < field.size() && IsSpace(field[p]))
         ++p;
@@ -159,25 +161,28 @@ public:
         const std::uint64_t quotes = block.quote & inRecord;
         const std::uint64_t inside = PrefixParity(quotes) ^ (m_inside ? ~std::uint64_t{0} : 0);
         std::uint64_t opening = quotes & inside;
-        const std::uint64_t afterLineFeed = block.lineFeed << 1 | m_lineFeedBefore;
+        const std::uint64_t lineFeeds = block.lineFeed & inRecord;
+        const std::uint64_t afterLineFeed = lineFeeds << 1 | m_lineFeedBefore;
         const std::uint64_t afterQuote = quotes << 1 | m_quoteBefore;
         for (std::uint64_t counted = block.comma & inRecord & ~inside & ~afterLineFeed;
              counted != 0 && m_count < kFieldCount; counted &= counted - 1) {
-            const auto bit = static_cast<std::size_t>(std::countr_zero(counted));
-            const std::uint64_t before = BitsBelow(bit);
+            const std::uint64_t comma = counted & -counted;
+            const std::uint64_t before = comma - 1;
             m_start += CountBits(opening & before);
             opening &= ~before;
-            const std::size_t p = base + bit;
-            m_fields[m_count++] = {m_start, p - (afterQuote >> bit & 1)};
+            const std::size_t p = base + static_cast<std::size_t>(std::countr_zero(counted));
+            m_fields[m_count++] = {m_start, p - ((afterQuote & comma) != 0 ? 1 : 0)};
             m_start = p + 1;
         }
         m_start += CountBits(opening);
         m_inside = inside >> 63;
-        m_lineFeedBefore = block.lineFeed >> 63;
+        m_lineFeedBefore = lineFeeds >> 63;
         m_quoteBefore = quotes >> 63;
     }
 
     bool Full() const { return m_count == kFieldCount; }
+    // Fields found so far.
+    std::size_t Count() const { return m_count; }
 
     // After the record's last block: the last field runs to its end.
     void Finish(std::size_t size) {
@@ -203,62 +208,131 @@ void SplitFields(std::string_view record, Fields& fields) {
     finder.Finish(record.size());
 }
 
-// A record as RecordWalk finds it, and, when it holds no plus sign, its fields.
+// A record as RecordWalk finds it (but for a final line feed, see RecordScan), and, when it holds
+// no plus sign, its fields. Mostly the plus signs of a record, and the line feeds they keep, stand
+// in its comment, after the commas of the fields before it and with no comma after them: then its
+// fields are found all the same, from the bytes as they are, and only the comment has plus signs
+// and line feeds to take out.
 struct ScannedRecord {
     std::size_t offset, size;
+    std::size_t readable; // bytes of the text, from its start, that may be read
     bool hasPlus;
-    Fields fields; // of a record with a plus sign, found only once the plus signs are out
+    bool plusesInComment; // so: its plus signs, from `firstPlus` on, are in the comment only
+    std::size_t firstPlus;
+    Fields fields; // of any other record with a plus sign, found only once the plus signs are out
 };
 
 // The records of a text, as RecordWalk gives them, each with its fields found in the same pass
-// over its bytes: a line feed ends the record unless a plus sign stands directly before it.
+// over its bytes: a line feed ends the record unless a plus sign stands directly before it. The
+// text is classified once, block by block from its start, whatever records the blocks hold; the
+// first zero byte ends it, found in the same pass. Bytes of a record that has been given may be
+// rewritten: blocks are classified in runs, ahead of the records, and of the bytes themselves
+// only the one after a record's end is looked at again, before the next record is given.
 class RecordScan {
 public:
-    explicit RecordScan(std::string_view bytes) : m_text(ReadableText(bytes)) {
-        if (m_text.empty())
-            return; // one empty record
-        m_text.remove_suffix(m_text.back() == kLineFeed ? 1 : 0);
-        m_done = m_text.empty(); // a text of one line feed
+    explicit RecordScan(std::string_view bytes) : m_bytes(bytes) {
+        Classify();
+        // A text of one line feed holds no record; an empty one holds one empty record.
+        m_done = (m_block->lineFeed & 1) != 0 && (bytes.size() == 1 || bytes[1] == '\0');
     }
 
     bool Next(ScannedRecord& record) {
         if (m_done)
             return false;
         FieldFinder finder(record.fields);
-        record.offset = m_start;
+        const std::size_t start = m_start;
+        record.offset = start;
+        record.readable = m_bytes.size();
         record.hasPlus = false;
-        std::size_t end = m_text.size();
-        std::uint64_t plusBefore = 0; // a record starts after a line feed
-        for (std::size_t base = m_start; base < m_text.size(); base += kBlockSize) {
-            const ByteMasks block =
-                ClassifyBytes(m_text.data() + base, std::min(kBlockSize, m_text.size() - base));
-            const std::uint64_t ends = block.lineFeed & ~(block.plus << 1 | plusBefore);
-            const std::uint64_t inRecord = ends != 0 ? (ends & -ends) - 1 : ~std::uint64_t{0};
-            record.hasPlus = record.hasPlus || (block.plus & inRecord) != 0;
-            if (!record.hasPlus) // a record without plus signs holds no line feed either
-                finder.Take(block, base - m_start, inRecord);
-            if (ends != 0) {
-                end = base + static_cast<std::size_t>(std::countr_zero(ends));
-                break;
+        bool commaAfterPlus = false;
+        const auto finish = [&](std::size_t size) {
+            const bool sixFields = finder.Count() >= kFieldCount - 1;
+            record.size = size;
+            finder.Finish(size);
+            record.plusesInComment = record.hasPlus && !commaAfterPlus && sixFields &&
+                                     record.fields[kFieldCount - 1].begin <= record.firstPlus;
+        };
+        // None of the block's bits when the last record ended with it.
+        std::uint64_t from = ~BitsBelow(start - m_base);
+        for (;;) {
+            const std::uint64_t ends = m_ends & from;
+            const std::uint64_t inRecord =
+                (ends != 0 ? (ends & -ends) - 1 : ~std::uint64_t{0}) & from & m_inText;
+            std::uint64_t afterPlus = ~std::uint64_t{0}; // the record's bits from its first plus on
+            if (const std::uint64_t plus = m_block->plus & inRecord; plus != 0 && !record.hasPlus) {
+                const auto bit = static_cast<std::size_t>(std::countr_zero(plus));
+                record.hasPlus = true;
+                record.firstPlus = m_base - start + bit;
+                afterPlus = ~BitsBelow(bit);
             }
-            plusBefore = block.plus >> 63;
+            if (record.hasPlus)
+                commaAfterPlus = commaAfterPlus || (m_block->comma & inRecord & afterPlus) != 0;
+            finder.Take(*m_block, m_base - start, inRecord);
+            if (ends != 0) {
+                const std::size_t end = m_base + static_cast<std::size_t>(std::countr_zero(ends));
+                finish(end - start);
+                m_start = end + 1;
+                // That line feed may have been the text's last byte, which only ends its last line.
+                m_done = m_start == m_bytes.size() || m_bytes[m_start] == '\0';
+                return true;
+            }
+            // The text ends in this block. A line feed after a plus sign as its last byte, which
+            // only ends the last line, stays in the last record: like every line feed a plus
+            // sign keeps, it is taken out of the field it stands in.
+            if (m_inText != ~std::uint64_t{0}) {
+                finish(m_base + static_cast<std::size_t>(std::countr_one(m_inText)) - start);
+                m_done = true;
+                return true;
+            }
+            Advance();
+            from = ~std::uint64_t{0};
         }
-        record.size = end - m_start;
-        finder.Finish(record.size);
-        m_done = end == m_text.size();
-        m_start = end + 1;
-        return true;
     }
 
 private:
-    std::string_view m_text; // final line feed left out
+    static constexpr std::size_t kRun = 32; // blocks classified at a time
+
+    // Classifies the block at m_base: from a run of blocks classified together, or, at the end of
+    // the bytes, on its own.
+    void Classify() {
+        const std::size_t left = m_bytes.size() - m_base;
+        if (m_base - m_runBase >= m_runSize * kBlockSize) {
+            m_runBase = m_base;
+            m_runSize = std::min(kRun, left / kBlockSize);
+            if (m_runSize > 0) {
+                ClassifyBlocks(m_bytes.data() + m_base, m_runSize, m_run);
+            } else {
+                m_run[0] = ClassifyBytes(m_bytes.data() + m_base, left);
+                m_runSize = 1;
+            }
+        }
+        m_block = &m_run[(m_base - m_runBase) / kBlockSize];
+        const std::uint64_t end = m_block->zero | ~BitsBelow(std::min(kBlockSize, left));
+        m_inText = end != 0 ? (end & -end) - 1 : ~std::uint64_t{0};
+        m_ends = m_block->lineFeed & ~(m_block->plus << 1 | m_plusBefore) & m_inText;
+    }
+    void Advance() {
+        m_plusBefore = m_block->plus >> 63;
+        m_base += kBlockSize;
+        Classify();
+    }
+
+    std::string_view m_bytes;
     std::size_t m_start = 0;
     bool m_done = false;
+    // The block being read: its masks, the bits of its bytes before the text's end, and those of
+    // the line feeds that end a record.
+    std::size_t m_base = 0;
+    const ByteMasks* m_block = nullptr;
+    std::uint64_t m_inText = 0, m_ends = 0, m_plusBefore = 0;
+    // The run of blocks that m_block is one of.
+    ByteMasks m_run[kRun];
+    std::size_t m_runBase = 0, m_runSize = 0;
 };
 
 // Copies `size` bytes from `from` to `to`, which is not after `from`; the two may overlap. Most
-// texts are short, and for them two loads and two stores that overlap do it, without a call: every
-// load comes before the stores, so the bytes are read before any is overwritten.
+// texts are short, and for them loads and stores that overlap do it, without a call: every load
+// comes before the stores, so the bytes are read before any is overwritten.
 void MoveDown(char* to, const char* from, std::size_t size) {
     const auto move = [to, from, size]<std::size_t kWord>() {
         char head[kWord], tail[kWord];
@@ -267,17 +341,49 @@ void MoveDown(char* to, const char* from, std::size_t size) {
         std::memcpy(to, head, kWord);
         std::memcpy(to + size - kWord, tail, kWord);
     };
-    if (size >= 32)
+    if (size > 64) {
         std::memmove(to, from, size);
-    else if (size >= 16)
+    } else if (size >= 32) {
+        move.template operator()<32>();
+    } else if (size >= 16) {
         move.template operator()<16>();
-    else if (size >= 8)
+    } else if (size >= 8) {
         move.template operator()<8>();
-    else if (size >= 4)
+    } else if (size >= 4) {
         move.template operator()<4>();
-    else
+    } else {
         for (std::size_t i = 0; i < size; ++i) // from the first on, as the copy goes down
             to[i] = from[i];
+    }
+}
+
+// MoveDown for texts laid out well before where they stood: when nothing that is still to be read
+// lies within kSlack bytes after `to`, nor past the readable bytes within kSlack bytes after
+// `from`, the first kSlack bytes are copied whatever the size, which costs less than deciding how
+// many. The bytes past `size` hold nothing yet: the texts laid out next go over them.
+template <std::size_t kSlack>
+void MoveFarDown(char* to, const char* from, std::size_t size, const char* readableEnd) {
+    // An empty text may stand anywhere, even after `to`: there is nothing to move.
+    if (size > kSlack || from < to || static_cast<std::size_t>(from - to) < kSlack ||
+        static_cast<std::size_t>(readableEnd - from) < kSlack) {
+        MoveDown(to, from, size);
+        return;
+    }
+    char bytes[kSlack];
+    std::memcpy(bytes, from, kSlack);
+    std::memcpy(to, bytes, kSlack);
+}
+
+// The texts of a question as most files have them: a sentence, four short choices and a longer
+// comment. Each is moved with room for that much, and a longer one the slower way.
+void MoveText(std::size_t k, char* to, const char* from, std::size_t size,
+              const char* readableEnd) {
+    if (k == 0)
+        MoveFarDown<64>(to, from, size, readableEnd);
+    else if (k < 5)
+        MoveFarDown<32>(to, from, size, readableEnd);
+    else
+        MoveFarDown<128>(to, from, size, readableEnd);
 }
 
 // Takes every `c` out of bytes[0] to bytes[size - 1], the others staying in order; gives how many
@@ -293,6 +399,27 @@ std::size_t RemoveAll(char* bytes, std::size_t size, char c) {
         std::memmove(out, in, static_cast<std::size_t>(next - in));
         out += next - in;
         in = next + 1;
+    }
+    return static_cast<std::size_t>(out - bytes);
+}
+
+// Takes every plus sign out of bytes[0] to bytes[size - 1], and the line feed directly after one;
+// gives how many are left. In a record every line feed stands directly after a plus sign (any
+// other ends the record), so this takes out all of both, in one look through the bytes.
+std::size_t RemovePlusSigns(char* bytes, std::size_t size) {
+    char* out = static_cast<char*>(std::memchr(bytes, kPlus, size));
+    if (out == nullptr)
+        return size;
+    const char* const end = bytes + size;
+    for (const char* in = out; in < end;) {
+        ++in; // the plus sign
+        if (in < end && *in == kLineFeed)
+            ++in;
+        const void* const found = std::memchr(in, kPlus, static_cast<std::size_t>(end - in));
+        const char* const next = found != nullptr ? static_cast<const char*>(found) : end;
+        MoveDown(out, in, static_cast<std::size_t>(next - in));
+        out += next - in;
+        in = next;
     }
     return static_cast<std::size_t>(out - bytes);
 }
@@ -313,7 +440,7 @@ LaidOut LayOut(char* base, ScannedRecord& found, char* out) {
     Fields& fields = found.fields;
     // Line feeds can stand only from the first on; the fields before it have none to take out.
     std::size_t lineFeed = found.size;
-    if (found.hasPlus) {
+    if (found.hasPlus && !found.plusesInComment) {
         const std::size_t size = RemoveAll(record, found.size, kPlus);
         SplitFields({record, size}, fields);
         const void* const first = std::memchr(record, kLineFeed, size);
@@ -326,15 +453,17 @@ LaidOut LayOut(char* base, ScannedRecord& found, char* out) {
     for (std::size_t k = 0; k < kFieldCount; ++k) {
         char* const field = record + fields[k].begin;
         std::size_t length = fields[k].end - fields[k].begin;
-        if (fields[k].end > lineFeed)
+        if (found.plusesInComment && fields[k].end > found.firstPlus) // the comment's
+            length = RemovePlusSigns(field, length);
+        else if (fields[k].end > lineFeed)
             length = RemoveAll(field, length, kLineFeed);
         if (k == 5) {
             question.correct = ParseIndex({field, length});
             continue;
         }
-        MoveDown(out, field, length);
-        if (k == 6)
-            length = FixUpComment(out, length);
+        if (k == 6) // in place, before the move: the bytes just moved are slow to read back
+            length = FixUpComment(field, length);
+        MoveText(k, out, field, length, base + found.readable);
         question.sizes[std::min<std::size_t>(k, 5)] = length;
         out += length;
     }
@@ -426,16 +555,30 @@ private:
 
 } // namespace
 
+void ReadQuestionText(FileBytes bytes, CQuestionList& questions) {
+    questions.ClearQuestionsKeepingChunks();
+    try {
+        const std::span<char> kept = questions.KeepBytes(std::move(bytes));
+        TextLayout layout(kept.data());
+        // The layout rewrites each record's bytes only once the scan has passed them.
+        RecordScan records({kept.data(), kept.size()});
+        for (ScannedRecord found; records.Next(found);)
+            layout.Add(kept.data(), found, questions);
+        MarkUnused(layout.End(),
+                   static_cast<std::size_t>(kept.data() + kept.size() - layout.End()));
+        // The texts take less room than the records they came from: the rest of the file's
+        // bytes goes back.
+        questions.ReleaseKeptBytesFrom(layout.End());
+    } catch (...) {
+        questions.ClearQuestions();
+        throw;
+    }
+    questions.ReleaseSpareChunks();
+}
+
 CQuestionList ReadQuestionText(FileBytes bytes) {
     CQuestionList questions;
-    const std::span<char> kept = questions.KeepBytes(std::move(bytes));
-    const std::string_view text = ReadableText({kept.data(), kept.size()});
-    TextLayout layout(kept.data());
-    // The layout rewrites each record's bytes only once the scan has passed them.
-    RecordScan records(text);
-    for (ScannedRecord found; records.Next(found);)
-        layout.Add(kept.data(), found, questions);
-    MarkUnused(layout.End(), static_cast<std::size_t>(kept.data() + kept.size() - layout.End()));
+    ReadQuestionText(std::move(bytes), questions);
     return questions;
 }
 

@@ -15,6 +15,10 @@
 // The list keeps `bytes` and the reader lays the texts out in them, so that a file's questions
 // take little more memory than the file.
 CQuestionList ReadQuestionText(FileBytes bytes);
+// The same into `questions`, whose old questions are deleted first: the chunks they stood in serve
+// the new ones, which costs less than memory new from the system, and the old and the new are
+// never held at once. When reading fails (an exception, as above), the list is left empty.
+void ReadQuestionText(FileBytes bytes, CQuestionList& questions);
 // The same, for bytes that the caller keeps: a copy of them is read.
 CQuestionList ReadQuestionText(std::string_view bytes);
 

@@ -31,9 +31,10 @@ CQuestionList::~CQuestionList() {
 CQuestionList& CQuestionList::operator=(CQuestionList&& other) noexcept {
     if (this != &other) {
         ClearQuestions();
-        m_items = std::exchange(other.m_items, {});
+        m_chunks = std::exchange(other.m_chunks, {});
+        m_spareChunks = std::exchange(other.m_spareChunks, {});
+        m_count = std::exchange(other.m_count, 0);
         m_kept = std::exchange(other.m_kept, {});
-        m_questions = std::move(other.m_questions);
         m_texts = std::move(other.m_texts);
         m_bUnsaved = std::exchange(other.m_bUnsaved, false);
     }
@@ -60,22 +61,62 @@ std::span<char> CQuestionList::KeepBytes(FileBytes bytes) {
     return m_kept.emplace_back(std::move(bytes));
 }
 
-void CQuestionList::AddKept(const char* texts, const CQuestion::Ends& ends, std::int32_t correct) {
-    void* const place = m_questions.Take(sizeof(CQuestion));
-    // Should the list fail to grow, the question holds nothing to release: its place stays unused.
-    m_items.push_back(new (place) CQuestion(texts, ends, correct));
+void CQuestionList::ReleaseKeptBytesFrom(const char* from) noexcept {
+    const FileBytes& last = m_kept.back();
+    ReleaseBlockTail(last.data(), last.capacity(), from);
+}
+
+void CQuestionList::NewChunk() {
+    m_chunks.reserve(m_chunks.size() + 1); // so that the chunk cannot be lost
+    if (m_spareChunks.empty()) {
+        constexpr std::size_t kBytes = kChunk * sizeof(CQuestion);
+        m_chunks.push_back(static_cast<CQuestion*>(AllocateBlock(kBytes)));
+        // A list that has filled one chunk is a long one, and mostly fills the next as well.
+        if (m_chunks.size() > 1) {
+            const char* const chunk = reinterpret_cast<const char*>(m_chunks.back());
+            PrepareBlockForWriting(chunk, kBytes, chunk, kBytes);
+        }
+    } else {
+        m_chunks.push_back(m_spareChunks.back());
+        m_spareChunks.pop_back();
+    }
+}
+
+void CQuestionList::ReleaseSpareChunks() noexcept {
+    for (CQuestion* const chunk : m_spareChunks)
+        FreeBlock(chunk, kChunk * sizeof(CQuestion));
+    // Swapping with an empty vector is the one way that surely gives the storage back.
+    std::vector<CQuestion*>().swap(m_spareChunks);
 }
 
 void CQuestionList::ClearQuestions() {
+    FreeStorage(false);
+}
+
+void CQuestionList::ClearQuestionsKeepingChunks() {
+    FreeStorage(true);
+}
+
+void CQuestionList::FreeStorage(bool keepChunks) {
     m_bUnsaved = false;
-    if (m_items.capacity() == 0 && m_kept.capacity() == 0 && !m_questions.HasStorage() &&
+    if (m_chunks.capacity() == 0 && m_spareChunks.capacity() == 0 && m_kept.capacity() == 0 &&
         !m_texts.HasStorage())
         return; // never had storage
     // The questions hold nothing to release: their memory goes as a whole, untouched.
-    const std::size_t count = m_items.size();
-    // Swapping with an empty vector is the one way that surely gives the storage back.
-    decltype(m_items)().swap(m_items);
-    m_questions.Release();
+    const std::size_t count = std::exchange(m_count, 0);
+    if (keepChunks) {
+        if (m_spareChunks.empty())
+            m_spareChunks.swap(m_chunks);
+        else
+            m_spareChunks.insert(m_spareChunks.end(), m_chunks.begin(), m_chunks.end());
+        m_chunks.clear();
+    } else {
+        for (CQuestion* const chunk : m_chunks)
+            FreeBlock(chunk, kChunk * sizeof(CQuestion));
+        // Swapping with an empty vector is the one way that surely gives the storage back.
+        std::vector<CQuestion*>().swap(m_chunks);
+        ReleaseSpareChunks();
+    }
     m_texts.Release();
     std::vector<FileBytes>().swap(m_kept);
     GiveMemoryBack(count);

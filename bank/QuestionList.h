@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <new>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -15,9 +17,41 @@
 //
 // Every question lives in few large blocks, made in the list's own storage: the list keeps a
 // file's bytes, in which the reader lays out the texts of its questions, and copies the texts of
-// a question appended with Add into storage of its own. Nothing is released question by question.
+// a question appended with Add into storage of its own. The questions themselves stand in chunks
+// of a fixed number each, so that question i is found by arithmetic, without a pointer of its own.
+// Nothing is released question by question.
 class CQuestionList {
 public:
+    // Walks the questions in order, giving a pointer to each.
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = const CQuestion*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = const CQuestion*;
+
+        const_iterator() = default;
+        const CQuestion* operator*() const { return (*m_list)[m_index]; }
+        const_iterator& operator++() {
+            ++m_index;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const const_iterator was = *this;
+            ++m_index;
+            return was;
+        }
+        bool operator==(const const_iterator& other) const { return m_index == other.m_index; }
+
+    private:
+        friend class CQuestionList;
+        const_iterator(const CQuestionList* list, std::size_t index)
+            : m_list(list), m_index(index) {}
+        const CQuestionList* m_list = nullptr;
+        std::size_t m_index = 0;
+    };
+
     CQuestionList() = default;
     ~CQuestionList();
 
@@ -27,11 +61,13 @@ public:
     CQuestionList(CQuestionList&& other) noexcept { *this = std::move(other); }
     CQuestionList& operator=(CQuestionList&& other) noexcept;
 
-    std::size_t GetCount() const { return m_items.size(); }
-    bool IsEmpty() const { return m_items.empty(); }
+    std::size_t GetCount() const { return m_count; }
+    bool IsEmpty() const { return m_count == 0; }
 
     // The caller keeps 0 <= i < GetCount().
-    const CQuestion* operator[](std::size_t i) const { return m_items[i]; }
+    const CQuestion* operator[](std::size_t i) const {
+        return m_chunks[i >> kChunkShift] + (i & (kChunk - 1));
+    }
 
     // Appends a question with copies of these texts. Throws std::length_error, before it copies
     // anything, when the six texts together reach 4 GiB; the list is then as it was.
@@ -47,21 +83,45 @@ public:
 
     // Deletes every question, releases the storage and gives the memory back to the system.
     void ClearQuestions();
+    // For the file reader, before it fills the list anew: deletes every question as ClearQuestions
+    // does, but keeps the chunks they stood in for the questions appended next, as memory at hand
+    // costs less than memory new from the system. ReleaseSpareChunks gives back what was not
+    // needed again.
+    void ClearQuestionsKeepingChunks();
+    void ReleaseSpareChunks() noexcept;
 
-    auto begin() const { return m_items.begin(); }
-    auto end() const { return m_items.end(); }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, m_count}; }
 
     // For the file reader: keeps a file's bytes for as long as the questions made from them. The
     // reader lays their texts out in them.
     std::span<char> KeepBytes(FileBytes bytes);
+    // For the file reader: the bytes kept last hold nothing from `from` on, and their memory goes
+    // back to the system.
+    void ReleaseKeptBytesFrom(const char* from) noexcept;
     // For the file reader: appends a question made in the list's own storage, whose texts lie in
     // kept bytes from `texts` on.
-    void AddKept(const char* texts, const CQuestion::Ends& ends, std::int32_t correct);
+    void AddKept(const char* texts, const CQuestion::Ends& ends, std::int32_t correct) {
+        if ((m_count & (kChunk - 1)) == 0)
+            NewChunk();
+        ::new (m_chunks.back() + (m_count & (kChunk - 1))) CQuestion(texts, ends, correct);
+        ++m_count;
+    }
+
+    // Questions in a chunk: a chunk is a little more than 2 MiB, the size from which memory comes
+    // straight from the system.
+    static constexpr std::size_t kChunkShift = 16;
+    static constexpr std::size_t kChunk = std::size_t{1} << kChunkShift;
 
 private:
-    std::vector<const CQuestion*, BlockAllocator<const CQuestion*>> m_items; // in m_questions
+    void NewChunk();
+
+    void FreeStorage(bool keepChunks);
+
+    std::vector<CQuestion*> m_chunks;      // each with room for kChunk questions
+    std::vector<CQuestion*> m_spareChunks; // for NewChunk to take first
+    std::size_t m_count = 0;
     std::vector<FileBytes> m_kept;
-    Arena m_questions{64 * sizeof(CQuestion)};
     Arena m_texts{4096}; // of the questions that Add took
     bool m_bUnsaved = false;
 };

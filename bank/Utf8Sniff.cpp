@@ -28,7 +28,10 @@ std::size_t FirstNonAscii(std::string_view text) {
 } // namespace
 
 std::optional<Utf8Sniff> SniffUtf8(std::string_view fileBytes) {
-    const std::string_view text = ReadableText(fileBytes);
+    return SniffUtf8InText(ReadableText(fileBytes));
+}
+
+std::optional<Utf8Sniff> SniffUtf8InText(std::string_view text) {
     const bool marked = text.starts_with(kUtf8ByteOrderMark);
     const std::size_t at = marked ? 0 : FirstNonAscii(text);
     if (!marked && (at == std::string_view::npos ||

@@ -16,3 +16,6 @@ struct Utf8Sniff {
 // byte and is valid UTF-8 from the first one on. Text in code page 932 with any non-ASCII
 // character in it is almost never valid UTF-8; a file of ASCII alone reads the same either way.
 std::optional<Utf8Sniff> SniffUtf8(std::string_view fileBytes);
+// The same for bytes that hold no zero byte, as a file read up to its first one: they are not
+// looked through for one again.
+std::optional<Utf8Sniff> SniffUtf8InText(std::string_view text);

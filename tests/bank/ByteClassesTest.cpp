@@ -31,12 +31,14 @@ TEST(ByteClassesTest, EveryClassifierMarksExactlyItsBytes) {
                 expected.comma |= bytes[i] == ',' ? bit : 0;
                 expected.lineFeed |= bytes[i] == '\n' ? bit : 0;
                 expected.plus |= bytes[i] == '+' ? bit : 0;
+                expected.zero |= bytes[i] == '\0' ? bit : 0;
             }
             const ByteMasks got = ClassifyBytes(bytes.data(), size);
             ASSERT_EQ(got.quote, expected.quote) << static_cast<int>(classifier) << " " << bytes;
             ASSERT_EQ(got.comma, expected.comma) << static_cast<int>(classifier) << " " << bytes;
             ASSERT_EQ(got.lineFeed, expected.lineFeed) << static_cast<int>(classifier);
             ASSERT_EQ(got.plus, expected.plus) << static_cast<int>(classifier);
+            ASSERT_EQ(got.zero, expected.zero) << static_cast<int>(classifier);
         }
     }
     UseByteClassifier(before);

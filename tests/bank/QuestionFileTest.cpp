@@ -1,5 +1,6 @@
 #include "QuestionFile.h"
 #include "ByteClasses.h"
+#include "Bytes.h"
 #include "QuestionFields.h"
 
 #include <gtest/gtest.h>
@@ -518,6 +519,61 @@ TEST(QuestionFileDifferentialTest, AroundEveryBlockBoundary) {
                                       FieldsOf(ReadQuestionTextByRecords(input)))
                                 << ::testing::PrintToString(input);
                     }
+    });
+}
+
+// The bytes as a file holds them, zero bytes and what follows them included, read as they are:
+// the one pass finds the first zero byte itself, at any offset of a block.
+TEST(QuestionFileDifferentialTest, FileBytesAreReadUpToTheirFirstZeroByte) {
+    const auto read = [](const std::string& input) {
+        return FieldsOf(ReadQuestionText(FileBytes(input.begin(), input.end())));
+    };
+    std::string lines;
+    for (int n = 0; n < 5; ++n)
+        lines += kLine + "\r\n";
+    WithEveryClassifier([&] {
+        std::mt19937 random(13);
+        for (int round = 0; round < 5000; ++round) {
+            const std::string input = RandomInput(random);
+            ASSERT_EQ(read(input), FieldsOf(ReadQuestionTextByRecords(input)))
+                << ::testing::PrintToString(input);
+        }
+        for (std::size_t at = 0; at <= lines.size(); ++at) {
+            std::string input = lines;
+            input.insert(at, 1, '\0');
+            input += kLine; // not read
+            ASSERT_EQ(read(input), FieldsOf(ReadQuestionTextByRecords(input))) << at;
+        }
+    });
+}
+
+// The one pass classifies the text from its start, whatever its records: each of these records
+// starts at every offset of a block, after a record of 0 to 130 bytes, with a quote left open in
+// it or not. The records try the ways a plus sign can stand: in the comment only (whose fields
+// the scan finds), with a comma after it (one that no longer counts once the plus signs are out),
+// before the sixth comma, before the comment's opening quote, in a field after the comment, and
+// last in the text, before its final line feed.
+TEST(QuestionFileDifferentialTest, RecordsStartingAtEveryOffsetOfABlock) {
+    const std::string records[] = {
+        kLine + "\r\n" + kLine,
+        "\"q\",\"a\",\"b\",\"c\",\"d\",1,\"one\r+\ntwo+\nthree\"\r\n" + kLine,
+        "\"q\",\"a\",\"b\",\"c\",\"d\",1,\"one\r+\n,two\"\r\n",
+        "\"q\",\"a\",\"b\",\"c\",\"d\",1,one+\n+,two\r\n",
+        "\"q\",\"a\",\"b+\n\",\"c\",\"d\",1,\"k\"\r\n",
+        "\"q\",\"a\",\"b\",\"c\",\"d\",1,k+\n\"x\"\"\r\n",
+        "\"q\",\"a\",\"b\",\"c\",\"d\",1,\"k\",\"x+\n\"\r\n",
+        "\"q\",\"a\",\"b\",\"c\",\"d\",1,\"k+\"+\n",
+        "\"q\",\"a\",\"b\",\"c\",\"d\",1,\"k++\n\n\n+\n",
+    };
+    WithEveryClassifier([&] {
+        for (const std::string& record : records)
+            for (const char* open : {"", "\""})
+                for (std::size_t before = 0; before <= 130; ++before) {
+                    const std::string input = open + std::string(before, 'p') + "\n" + record;
+                    ASSERT_EQ(FieldsOf(ReadQuestionText(input)),
+                              FieldsOf(ReadQuestionTextByRecords(input)))
+                        << ::testing::PrintToString(input);
+                }
     });
 }
 

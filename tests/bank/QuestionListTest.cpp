@@ -164,6 +164,47 @@ TEST(QuestionListTest, AssigningAListDeletesTheOldQuestionsAndEmptiesTheOther) {
     EXPECT_TRUE(moved.IsEmpty());
 }
 
+// A file of `count` questions, each with its number and `tag` as its text.
+std::string NumberedLines(std::size_t count, const std::string& tag) {
+    std::string file;
+    for (std::size_t n = 0; n < count; ++n)
+        file += "\"" + tag + std::to_string(n) + "\",a,b,c,d,1,x\n";
+    return file;
+}
+
+// Questions stand in chunks of a fixed number each: past the first chunks, read and appended
+// ones are found by index and in order.
+TEST(QuestionListTest, FindsQuestionsBeyondTheFirstChunks) {
+    const std::size_t count = 2 * CQuestionList::kChunk + 3;
+    CQuestionList list = ReadQuestionText(NumberedLines(count, ""));
+    list.Add("appended", "", "", "", "", 0, "");
+    ASSERT_EQ(list.GetCount(), count + 1);
+    for (const std::size_t n :
+         {std::size_t{0}, CQuestionList::kChunk - 1, CQuestionList::kChunk, count - 1})
+        EXPECT_EQ(list[n]->GetText(), std::to_string(n));
+    EXPECT_EQ(list[count]->GetText(), "appended");
+    std::size_t n = 0;
+    for (const CQuestion* q : list)
+        ASSERT_EQ(q, list[n++]);
+    EXPECT_EQ(n, count + 1);
+}
+
+// Reading into a list deletes its questions, appended ones included, and the new ones take their
+// place, whether there are more of them or fewer.
+TEST(QuestionListTest, ReadingIntoAListReplacesItsQuestions) {
+    CQuestionList list;
+    const std::size_t counts[] = {CQuestionList::kChunk + 5, 3, 2 * CQuestionList::kChunk + 1, 1};
+    for (std::size_t round = 0; round < std::size(counts); ++round) {
+        list.Add("unsaved", "", "", "", "", 0, "");
+        const std::string file = NumberedLines(counts[round], std::to_string(round) + ":");
+        ReadQuestionText(FileBytes(file.begin(), file.end()), list);
+        EXPECT_FALSE(list.HasUnsavedQuestions());
+        ASSERT_EQ(FieldsOf(list), FieldsOf(ReadQuestionText(file))) << round;
+        list.Add("appended", "", "", "", "", 0, "");
+        EXPECT_EQ(list[counts[round]]->GetText(), "appended");
+    }
+}
+
 #if defined(MORVA_ADDRESS_SANITIZER)
 // In this build a read past the end of a question's last text, into what its storage does not
 // yet hold, fails: for a question read from a file and for an appended one.

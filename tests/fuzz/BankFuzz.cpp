@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a question file and checks that
 // - the one-pass reader agrees with the record-by-record loop (on inputs small enough for the
-//   loop, which is quadratic);
+//   loop, which is quadratic), and reads the bytes the same when given them whole, as a file
+//   holds them, past any zero byte;
 // - every question the file can carry (no quotation mark, plus sign or zero byte in its texts)
 //   reads back from what the writer writes, with CR LF and with LF line ends, with and without a
 //   final line break, each line break inside a text becoming a lone CR.
@@ -47,6 +48,8 @@ void CheckRoundTrip(const std::vector<QuestionFields>& questions) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const auto read = FieldsOf(ReadQuestionText(input));
+    Check(FieldsOf(ReadQuestionText(FileBytes(input.begin(), input.end()))) == read,
+          "the bytes as a file holds them, past a zero byte too, read differently", input);
     if (size <= 1024)
         Check(read == FieldsOf(ReadQuestionTextByRecords(input)), "readers differ", input);
     CheckRoundTrip(read);
