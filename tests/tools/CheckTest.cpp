@@ -231,6 +231,23 @@ TEST(CheckTest, AChoiceEndingAtTheFieldsEdgeFits) {
     EXPECT_EQ(FitChoice(choice + "v").characters, 31u);
 }
 
+// A choice too short to reach the field's edge is not measured: whether the field shows it whole is
+// what measuring it says, for choices of the widest characters of every kind, around that length.
+TEST(CheckTest, AChoiceFitsWholeAsItsWidthSays) {
+    std::vector<std::string> characters = {"\x82\xA0", "\xB1", "\x82"};
+    for (int b = 0x20; b < 0x7F; ++b)
+        characters.emplace_back(1, static_cast<char>(b));
+    for (const std::string& character : characters)
+        for (std::size_t length = 0; length <= 45; ++length) {
+            std::string choice;
+            while (choice.size() < length)
+                choice += character;
+            const ChoiceFit fit = FitChoice(choice);
+            EXPECT_EQ(ChoiceFits(choice), fit.shown == fit.characters)
+                << testing::PrintToString(choice);
+        }
+}
+
 TEST(CheckTest, QuestionsAreTheReadersAndStandOnTheirLines) {
     const std::string bytes = "\"a\",\"b\",\"c\",\"d\",\"e\",1,\"f\"\r\n"
                               "\"two+\nlines\",\"\",\"\",\"\",\"\",2,\"\"\r\n"
