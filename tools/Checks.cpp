@@ -1,5 +1,6 @@
 #include "Checks.h"
 
+#include "ByteClasses.h"
 #include "ChoiceLabels.h"
 #include "ChoiceWidth.h"
 #include "FileFormat.h"
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 
 namespace {
 
@@ -49,9 +52,14 @@ public:
                   std::vector<Warning>& out)
         : m_text(text), m_raw(raw), m_line(line), m_cutShort(cutShort), m_out(out) {}
 
-    void Run(const CQuestion& question) {
-        const std::string_view record = Unescaped();
-        const RecordShape shape = ShapeOf(record, m_cutShort);
+    // Returns the line feeds in the record.
+    std::size_t Run(const CQuestion& question) {
+        // Most records hold no plus sign: the look through them that finds their shape says so.
+        RecordShape shape = ShapeOf(m_raw.bytes, m_cutShort);
+        m_plus = shape.plus;
+        const std::string_view record = m_plus ? Unescaped() : m_raw.bytes;
+        if (m_plus)
+            shape = ShapeOf(record, m_cutShort);
         if (record.empty() || record == "\r") {
             Warn(WarningKind::EmptyLine, "empty line; MORVA makes it a question with empty texts");
         } else {
@@ -70,14 +78,15 @@ public:
             Warn(WarningKind::Bytes, "bytes that are not valid code page 932, shown as \uFFFD",
                  bad);
         for (std::size_t i = 0; i < 4; ++i) {
+            if (ChoiceFits(question.GetChoice(i)))
+                continue;
             const ChoiceFit fit = FitChoice(question.GetChoice(i));
-            if (fit.shown < fit.characters)
-                Warn(WarningKind::LongChoice,
-                     "choice " + std::string(kChoiceLabels[i]) +
-                         " is too wide for the practice pane, which shows " +
-                         std::to_string(fit.shown) + " of its " + std::to_string(fit.characters) +
-                         " characters");
+            Warn(WarningKind::LongChoice, "choice " + std::string(kChoiceLabels[i]) +
+                                              " is too wide for the practice pane, which shows " +
+                                              std::to_string(fit.shown) + " of its " +
+                                              std::to_string(fit.characters) + " characters");
         }
+        return shape.lineFeeds; // the plus signs taken out are no line feeds
     }
 
     // The quote and plus warnings alone: what the reading drops.
@@ -89,7 +98,8 @@ public:
 private:
     // The record as the reader splits it into fields, without its plus signs.
     std::string_view Unescaped() {
-        if (m_raw.bytes.find(kPlus) == std::string_view::npos)
+        m_plus = m_raw.bytes.find(kPlus) != std::string_view::npos;
+        if (!m_plus)
             return m_raw.bytes;
         m_unescaped.assign(m_raw.bytes);
         std::erase(m_unescaped, kPlus);
@@ -105,6 +115,8 @@ private:
 
     // A plus sign directly before a line feed carries the record on; any other one is dropped.
     void CheckPlusSigns() {
+        if (!m_plus)
+            return;
         const std::string_view line = m_raw.bytes;
         for (std::size_t p = line.find(kPlus); p != std::string_view::npos;
              p = line.find(kPlus, p + 1)) {
@@ -132,6 +144,7 @@ private:
     bool m_cutShort;
     std::vector<Warning>& m_out;
     std::string m_unescaped;
+    bool m_plus = false; // whether the record holds a plus sign, as Unescaped found
 };
 
 // Whether `r`, a record of `text`, is one that a zero byte cut short: the last, up to the end.
@@ -178,7 +191,8 @@ FileCheck::FileCheck(std::string_view bytes, std::size_t partBytes)
 
 CheckedPart FileCheck::Check(const FilePart& part) const {
     const std::string_view span = RecordSpan(m_text, part.first, part.last);
-    CheckedPart result{ReadQuestionText(span), {}};
+    // The span lies before any zero byte: read as it stands, without looking for one again.
+    CheckedPart result{ReadQuestionText(FileBytes(span.begin(), span.end())), {}};
     const CQuestionList& questions = result.questions;
     std::vector<CheckedQuestion>& checked = result.checked;
     checked.reserve(questions.GetCount());
@@ -190,11 +204,12 @@ CheckedPart FileCheck::Check(const FilePart& part) const {
         CheckedQuestion& c = checked.emplace_back(number, line, questions[checked.size()]);
         if (number == 1 && m_utf8)
             c.warnings.push_back(*m_utf8);
-        RecordChecker(m_text, r, line, CutShort(m_text, m_cutShort, r), c.warnings)
-            .Run(*c.question);
+        const std::size_t lineFeeds =
+            RecordChecker(m_text, r, line, CutShort(m_text, m_cutShort, r), c.warnings)
+                .Run(*c.question);
         if (number == m_questions && m_zeroByte)
             c.warnings.push_back(*m_zeroByte);
-        line += 1 + LineFeeds(r.bytes);
+        line += 1 + lineFeeds;
     }
     return result;
 }
@@ -216,34 +231,85 @@ std::vector<QuestionWarning> DroppedMarks(std::string_view bytes) {
     return dropped;
 }
 
+namespace {
+
+// What a field's quotation marks come to, once it has ended; `last`: the record's last field.
+class ShapeBuilder {
+public:
+    explicit ShapeBuilder(bool cutShort) : m_cutShort(cutShort) {}
+
+    void Quote() { ++m_quotes; }
+    void LineFeeds(std::size_t count) { m_shape.lineFeeds += count; }
+    void Plus(bool plus) { m_shape.plus = m_shape.plus || plus; }
+
+    void EndField(std::string_view field, bool last) {
+        const bool quoted = m_quotes == 2 && field.front() == kQuote && field.back() == kQuote;
+        const bool opened = last && m_cutShort && m_quotes == 1 && field.front() == kQuote;
+        if (m_quotes != 0 && !quoted && !opened && !m_shape.quoteField)
+            m_shape.quoteField = m_shape.fields;
+        ++m_shape.fields;
+        m_quotes = 0;
+    }
+
+    // The last field, without the carriage return that ends its line.
+    RecordShape End(std::string_view last) {
+        if (last.ends_with('\r'))
+            last.remove_suffix(1);
+        EndField(last, true);
+        return m_shape;
+    }
+
+private:
+    bool m_cutShort;
+    RecordShape m_shape;
+    std::size_t m_quotes = 0; // of the field being read
+};
+
+} // namespace
+
+// The quotation marks and commas of the record, 64 bytes at a time: a quotation mark opens or
+// closes a quoted stretch, and a comma outside one, unless a line feed stands before it, ends a
+// field.
 RecordShape ShapeOf(std::string_view record, bool cutShort) {
-    RecordShape shape;
+    ShapeBuilder shape(cutShort);
     bool inside = false;
-    std::size_t start = 0, quotes = 0; // of the field being read
-    const auto endField = [&](std::string_view field, bool last) {
-        const bool quoted = quotes == 2 && field.front() == kQuote && field.back() == kQuote;
-        const bool opened = last && cutShort && quotes == 1 && field.front() == kQuote;
-        if (quotes != 0 && !quoted && !opened && !shape.quoteField)
-            shape.quoteField = shape.fields;
-        ++shape.fields;
-        quotes = 0;
-    };
+    std::size_t start = 0;
+    std::uint64_t lineFeedBefore = 0; // the last byte of the block before
+    for (std::size_t block = 0; block < record.size(); block += kBlockSize) {
+        const ByteMasks m = ClassifyBytes(record.data() + block, record.size() - block);
+        const std::uint64_t separators = m.comma & ~(m.lineFeed << 1 | lineFeedBefore);
+        lineFeedBefore = m.lineFeed >> (kBlockSize - 1);
+        shape.Plus(m.plus != 0);
+        for (std::uint64_t lineFeeds = m.lineFeed; lineFeeds != 0; lineFeeds &= lineFeeds - 1)
+            shape.LineFeeds(1); // few, if any
+        for (std::uint64_t marks = m.quote | separators; marks != 0; marks &= marks - 1) {
+            const std::size_t p = block + static_cast<std::size_t>(std::countr_zero(marks));
+            if (record[p] == kQuote) {
+                inside = !inside;
+                shape.Quote();
+            } else if (!inside) {
+                shape.EndField(record.substr(start, p - start), false);
+                start = p + 1;
+            }
+        }
+    }
+    return shape.End(record.substr(start));
+}
+
+RecordShape ShapeOfByBytes(std::string_view record, bool cutShort) {
+    ShapeBuilder shape(cutShort);
+    bool inside = false;
+    std::size_t start = 0;
     for (std::size_t p = 0; p < record.size(); ++p) {
-        if (inside) { // only a quotation mark ends a quoted stretch: memchr finds it fast
-            p = std::min(record.find(kQuote, p), record.size());
-            inside = p == record.size();
-            quotes += inside ? 0 : 1;
-        } else if (record[p] == kQuote) {
-            inside = true;
-            ++quotes;
-        } else if (record[p] == kComma && !(p > 0 && record[p - 1] == kLineFeed)) {
-            endField(record.substr(start, p - start), false);
+        shape.LineFeeds(record[p] == kLineFeed ? 1 : 0);
+        shape.Plus(record[p] == kPlus);
+        if (record[p] == kQuote) {
+            inside = !inside;
+            shape.Quote();
+        } else if (record[p] == kComma && !inside && !(p > 0 && record[p - 1] == kLineFeed)) {
+            shape.EndField(record.substr(start, p - start), false);
             start = p + 1;
         }
     }
-    std::string_view last = record.substr(start);
-    if (last.ends_with('\r'))
-        last.remove_suffix(1);
-    endField(last, true);
-    return shape;
+    return shape.End(record.substr(start));
 }

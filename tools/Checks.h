@@ -91,5 +91,10 @@ std::vector<QuestionWarning> DroppedMarks(std::string_view bytes);
 struct RecordShape {
     std::size_t fields = 0;
     std::optional<std::size_t> quoteField; // the first field with a quotation mark inside, from 0
+    std::size_t lineFeeds = 0;             // in the record
+    bool plus = false;                     // whether the record holds a plus sign
+    friend bool operator==(const RecordShape&, const RecordShape&) = default;
 };
 RecordShape ShapeOf(std::string_view record, bool cutShort = false);
+// The same, found a byte at a time: kept as the reference that ShapeOf is checked against.
+RecordShape ShapeOfByBytes(std::string_view record, bool cutShort = false);

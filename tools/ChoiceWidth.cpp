@@ -2,7 +2,9 @@
 
 #include "Markup.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -38,6 +40,18 @@ std::uint32_t Advance(std::string_view text, std::size_t i, std::size_t size) {
 }
 
 } // namespace
+
+bool ChoiceFits(std::string_view choice) {
+    // No byte draws wider than the widest ASCII character: a double-byte character's two bytes
+    // draw as wide as 703 together.
+    constexpr std::uint32_t kWidestPerByte =
+        *std::max_element(std::begin(kAscii), std::end(kAscii));
+    static_assert(kWidestPerByte >= kHalfWidthKatakana && 2 * kWidestPerByte >= kDoubleByte);
+    if (choice.size() * kWidestPerByte <= kFieldWidth)
+        return true;
+    const ChoiceFit fit = FitChoice(choice);
+    return fit.shown == fit.characters;
+}
 
 ChoiceFit FitChoice(std::string_view choice) {
     ChoiceFit fit{0, 0};

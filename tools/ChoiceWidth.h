@@ -12,3 +12,6 @@ struct ChoiceFit {
 };
 
 ChoiceFit FitChoice(std::string_view choice);
+
+// Whether the field shows the whole choice; at once for a choice too short to reach its edge.
+bool ChoiceFits(std::string_view choice);

@@ -1,5 +1,6 @@
 #include "Report.h"
 
+#include "ByteWords.h"
 #include "Checks.h"
 #include "ChoiceLabels.h"
 #include "FileIo.h"
@@ -7,29 +8,160 @@
 #include "Unfinished.h"
 #include "Utf8Output.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <string_view>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using Tally = std::array<std::size_t, kWarningKinds>; // warnings by kind
 
+// A part's output, written through a pointer into room made for a whole question at once: a
+// question's output is made of many small pieces, and growing a string for each costs more than
+// the pieces themselves.
+class Output {
+public:
+    // Room for `n` bytes more: write at most that much from the pointer returned, then End().
+    char* Room(std::size_t n) {
+        if (m_capacity - m_size < n)
+            Grow(n);
+        return m_data.get() + m_size;
+    }
+    void End(const char* end) { m_size = static_cast<std::size_t>(end - m_data.get()); }
+
+    std::string_view Text() const { return {m_data.get(), m_size}; }
+    void Clear() { m_size = 0; }
+
+private:
+    void Grow(std::size_t n) {
+        m_capacity = std::max(2 * m_capacity, m_size + n);
+        auto data = std::make_unique_for_overwrite<char[]>(m_capacity);
+        if (m_size > 0)
+            std::memcpy(data.get(), m_data.get(), m_size);
+        m_data = std::move(data);
+    }
+
+    std::unique_ptr<char[]> m_data;
+    std::size_t m_size = 0, m_capacity = 0;
+};
+
 // What one part of a file comes to.
 struct PartReport {
-    std::string text;
+    Output text;
     Tally tally{};
 };
+
+// The pieces that make the display text of a question text of ASCII alone, where every byte is a
+// character: label i stands between before[i] and the underlined marked[i], and `rest` ends it.
+// They are what the markup renderer gives, without the copies it makes.
+struct AsciiDisplay {
+    std::array<std::string_view, 4> before, marked;
+    std::size_t count = 0;
+    std::string_view rest;
+};
+
+// Whether every byte of `text` is below 0x80, eight at a time.
+bool IsAscii(std::string_view text) {
+    using namespace byte_words;
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8)
+        high |= At(text.data() + i);
+    if (text.size() >= 8 && i < text.size())
+        high |= TailAt(text.data(), i, text.size());
+    else
+        for (; i < text.size(); ++i)
+            high |= static_cast<unsigned char>(text[i]);
+    return (high & kHighs) == 0;
+}
+
+// Where the first `a` or `b` from `from` on is; the size of `text` when there is none. Sixteen
+// bytes at a time, the last 16 read where the text ends; a shorter text a byte at a time.
+std::size_t FindEither(std::string_view text, std::size_t from, char a, char b) {
+    const std::size_t size = text.size();
+#if defined(__SSE2__)
+    if (size >= 16) {
+        const __m128i first = _mm_set1_epi8(a), second = _mm_set1_epi8(b);
+        for (std::size_t i = from; i < size; i += 16) {
+            const std::size_t at = std::min(i, size - 16), skip = i - at;
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+            const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                                       _mm_cmpeq_epi8(v, first), _mm_cmpeq_epi8(v, second)))) >>
+                                   skip;
+            if (found != 0)
+                return i + static_cast<std::size_t>(std::countr_zero(found));
+        }
+        return size;
+    }
+#endif
+    for (std::size_t i = from; i < size; ++i)
+        if (text[i] == a || text[i] == b)
+            return i;
+    return size;
+}
+
+// The renderer's walk over " " + `text`: a part starts at "#" or "[" and ends before the next
+// space, or at the "]" that is not shown; four at the most.
+AsciiDisplay AsciiDisplayOf(std::string_view text) {
+    AsciiDisplay d;
+    std::size_t at = 0;
+    for (; d.count < 4; ++d.count) {
+        const std::size_t marker = FindEither(text, at, '#', '[');
+        if (marker == text.size())
+            break;
+        const bool hash = text[marker] == '#';
+        const std::size_t end = FindEither(text, marker + 1, hash ? ' ' : ']', hash ? ' ' : ']');
+        d.before[d.count] = text.substr(at, marker - at);
+        d.marked[d.count] = text.substr(marker + 1, end - marker - 1);
+        at = end + (hash || end == text.size() ? 0 : 1);
+        if (end == text.size()) {
+            ++d.count;
+            break;
+        }
+    }
+    d.rest = text.substr(at);
+    return d;
+}
+
+constexpr std::string_view kLabels[] = {"(a)", "(b)", "(c)", "(d)"};
+
+// What the pieces of a question's output are written with: each takes the position to write at
+// and gives the one after what it wrote.
+char* Put(char* at, std::string_view bytes) {
+    std::memcpy(at, bytes.data(), bytes.size());
+    return at + bytes.size();
+}
+
+char* PutText(char* at, std::string_view cp932, Escape escape) {
+    std::size_t undecodable = 0;
+    return PutCp932(at, cp932, escape, undecodable);
+}
+
+template <class Integer> char* PutNumber(char* at, Integer n) {
+    return std::to_chars(at, at + 24, n).ptr;
+}
+
+// The most a question's own output (its warnings aside) can take besides its texts.
+constexpr std::size_t kQuestionRoom = 512;
 
 class Formatter {
 public:
@@ -38,140 +170,193 @@ public:
     }
 
     // `text`: a part's written before, whose memory serves again.
-    PartReport Part(const FilePart& part, const CheckedPart& questions, std::string text) const {
+    PartReport Part(const CheckedPart& questions, Output text) const {
         PartReport report{std::move(text)};
-        report.text.clear();
-        // About what a part's text comes to as UTF-8 with its labels, so that it grows once.
-        report.text.reserve(3 * part.Size());
+        report.text.Clear();
         for (const CheckedQuestion& c : questions.checked) {
             for (const Warning& w : c.warnings)
                 ++report.tally[static_cast<std::size_t>(w.kind)];
+            const CQuestion& q = *c.question;
+            // The text twice (as it stands and displayed, with labels and underlines), the others
+            // once; and the file's name in JSON.
+            char* const at = report.text.Room(Cp932Room(q.GetTexts().size() + q.GetText().size()) +
+                                              m_jsonPath.size() + kQuestionRoom);
+            report.text.End(m_options.json ? Json(at, c) : Plain(at, c));
+            for (const Warning& w : c.warnings)
+                m_options.json ? JsonWarning(report.text, w, &w == c.warnings.data())
+                               : PlainWarning(report.text, c, w);
             if (m_options.json)
-                Json(c, report.text);
-            else
-                Plain(c, report.text);
+                JsonDisplay(report.text, q.GetText());
         }
         return report;
     }
 
 private:
-    void Plain(const CheckedQuestion& c, std::string& out) const {
+    char* Plain(char* at, const CheckedQuestion& c) const {
         const CQuestion& q = *c.question;
-        out += '\n';
-        Place(out, c.number, c.line);
-        out += '\n';
-        Line(out, "text", q.GetText());
-        out += "  display "; // the displayed text starts with a space of its own
-        Display(out, RenderMarkup(DisplayText(q.GetText())));
-        out += '\n';
+        *at++ = '\n';
+        at = Place(at, c.number, c.line);
+        *at++ = '\n';
+        at = Line(at, "text", q.GetText());
+        at = Put(at, "  display "); // the displayed text starts with a space of its own
+        at = Display(at, q.GetText());
+        *at++ = '\n';
         for (std::size_t i = 0; i < 4; ++i)
-            Line(out, kChoiceLabels[i], q.GetChoice(i));
-        out += "  correct  ";
-        Number(out, q.m_nCorrect);
+            at = Line(at, kChoiceLabels[i], q.GetChoice(i));
+        at = Put(at, "  correct  ");
+        at = PutNumber(at, q.m_nCorrect);
         if (q.m_nCorrect >= 0 && q.m_nCorrect <= 3) {
-            out += ' ';
-            out += kChoiceLabels[q.m_nCorrect];
+            *at++ = ' ';
+            at = Put(at, kChoiceLabels[q.m_nCorrect]);
         }
-        out += '\n';
-        Line(out, "comment", q.GetComment());
-        for (const Warning& w : c.warnings) {
-            out += "  warning  ";
-            Place(out, c.number, w.line);
-            out += ": ";
-            AppendUtf8(out, w.what, Escape::Terminal);
-            out += '\n';
-        }
+        *at++ = '\n';
+        return Line(at, "comment", q.GetComment());
+    }
+
+    static void PlainWarning(Output& out, const CheckedQuestion& c, const Warning& w) {
+        std::string what;
+        AppendUtf8(what, w.what, Escape::Terminal);
+        char* at = out.Room(what.size() + kQuestionRoom);
+        at = Put(at, "  warning  ");
+        at = Place(at, c.number, w.line);
+        at = Put(at, ": ");
+        at = Put(at, what);
+        *at++ = '\n';
+        out.End(at);
     }
 
     // "question 3, line 4"
-    static void Place(std::string& out, std::size_t number, std::size_t line) {
-        out += "question ";
-        Number(out, number);
-        out += ", line ";
-        Number(out, line);
+    static char* Place(char* at, std::size_t number, std::size_t line) {
+        at = Put(at, "question ");
+        at = PutNumber(at, number);
+        at = Put(at, ", line ");
+        return PutNumber(at, line);
     }
 
-    static void Line(std::string& out, std::string_view label, std::string_view text) {
-        out += "  ";
-        out += label;
-        if (!text.empty())
-            out.append(9 - label.size(), ' ');
-        AppendCp932(out, text, Escape::Terminal);
-        out += '\n';
+    static char* Line(char* at, std::string_view label, std::string_view text) {
+        at = Put(at, "  ");
+        at = Put(at, label);
+        if (!text.empty()) {
+            std::memset(at, ' ', 9 - label.size());
+            at += 9 - label.size();
+        }
+        at = PutText(at, text, Escape::Terminal);
+        *at++ = '\n';
+        return at;
     }
 
     // Marked parts underlined on a terminal, between "_" otherwise.
-    void Display(std::string& out, const RenderedMarkup& markup) const {
+    char* Display(char* at, std::string_view questionText) const {
         const bool ansi = m_options.underline == Underline::Ansi;
+        const std::string_view open = ansi ? "\x1b[4m" : "_", close = ansi ? "\x1b[24m" : "_";
+        if (IsAscii(questionText)) {
+            const AsciiDisplay d = AsciiDisplayOf(questionText);
+            *at++ = ' ';
+            for (std::size_t i = 0; i < d.count; ++i) {
+                at = PutText(at, d.before[i], Escape::Terminal);
+                at = Put(at, open);
+                at = Put(at, kLabels[i]);
+                at = PutText(at, d.marked[i], Escape::Terminal);
+                at = Put(at, close);
+            }
+            return PutText(at, d.rest, Escape::Terminal);
+        }
+        const RenderedMarkup markup = RenderMarkup(DisplayText(questionText));
         const std::string_view text = markup.text;
         const std::array<MarkupRange, 4> bytes = ByteRanges(markup);
         std::size_t from = 0;
         for (std::size_t i = 0; i < markup.rangeCount; ++i) {
             const std::size_t first = bytes[i].first;
-            AppendCp932(out, text.substr(from, first - from), Escape::Terminal);
-            out += ansi ? "\x1b[4m" : "_";
+            at = PutText(at, text.substr(from, first - from), Escape::Terminal);
+            at = Put(at, open);
             from = bytes[i].end;
-            AppendCp932(out, text.substr(first, from - first), Escape::Terminal);
-            out += ansi ? "\x1b[24m" : "_";
+            at = PutText(at, text.substr(first, from - first), Escape::Terminal);
+            at = Put(at, close);
         }
-        AppendCp932(out, text.substr(from), Escape::Terminal);
+        return PutText(at, text.substr(from), Escape::Terminal);
     }
 
-    void Json(const CheckedQuestion& c, std::string& out) const {
+    // Up to the warnings, which follow; then the display.
+    char* Json(char* at, const CheckedQuestion& c) const {
         const CQuestion& q = *c.question;
-        out += "{\"file\":\"";
-        out += m_jsonPath;
-        out += "\",\"number\":";
-        Number(out, c.number);
-        out += ",\"line\":";
-        Number(out, c.line);
-        out += ",\"text\":";
-        JsonString(out, q.GetText());
-        out += ",\"choices\":[";
+        at = Put(at, "{\"file\":\"");
+        at = Put(at, m_jsonPath);
+        at = Put(at, "\",\"number\":");
+        at = PutNumber(at, c.number);
+        at = Put(at, ",\"line\":");
+        at = PutNumber(at, c.line);
+        at = Put(at, ",\"text\":");
+        at = JsonString(at, q.GetText());
+        at = Put(at, ",\"choices\":[");
         for (std::size_t i = 0; i < 4; ++i) {
-            out += i > 0 ? "," : "";
-            JsonString(out, q.GetChoice(i));
+            if (i > 0)
+                *at++ = ',';
+            at = JsonString(at, q.GetChoice(i));
         }
-        out += "],\"correct\":";
-        Number(out, q.m_nCorrect);
-        out += ",\"comment\":";
-        JsonString(out, q.GetComment());
-        out += ",\"warnings\":[";
-        for (std::size_t i = 0; i < c.warnings.size(); ++i) {
-            const Warning& w = c.warnings[i];
-            out += i > 0 ? ",{\"code\":\"" : "{\"code\":\"";
-            out += CodeOf(w.kind);
-            out += "\",\"line\":";
-            Number(out, w.line);
-            out += ",\"message\":\"";
-            AppendUtf8(out, w.what, Escape::Json);
-            out += "\"}";
-        }
-        const RenderedMarkup markup = RenderMarkup(DisplayText(q.GetText()));
-        out += "],\"display\":";
-        JsonString(out, markup.text);
-        out += ",\"underlines\":[";
-        for (std::size_t i = 0; i < markup.rangeCount; ++i) {
-            out += i > 0 ? "," : "";
-            out += '[';
-            Number(out, markup.ranges[i].first);
-            out += ',';
-            Number(out, markup.ranges[i].end);
-            out += ']';
-        }
-        out += "]}\n";
+        at = Put(at, "],\"correct\":");
+        at = PutNumber(at, q.m_nCorrect);
+        at = Put(at, ",\"comment\":");
+        at = JsonString(at, q.GetComment());
+        return Put(at, ",\"warnings\":[");
     }
 
-    // Without a string of its own: a question's output is made of many small pieces.
-    template <class Integer> static void Number(std::string& out, Integer n) {
-        char digits[24];
-        out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+    static void JsonWarning(Output& out, const Warning& w, bool first) {
+        std::string what;
+        AppendUtf8(what, w.what, Escape::Json);
+        char* at = out.Room(what.size() + kQuestionRoom);
+        at = Put(at, first ? "{\"code\":\"" : ",{\"code\":\"");
+        at = Put(at, CodeOf(w.kind));
+        at = Put(at, "\",\"line\":");
+        at = PutNumber(at, w.line);
+        at = Put(at, ",\"message\":\"");
+        at = Put(at, what);
+        at = Put(at, "\"}");
+        out.End(at);
     }
 
-    static void JsonString(std::string& out, std::string_view cp932) {
-        out += '"';
-        AppendCp932(out, cp932, Escape::Json);
-        out += '"';
+    static void JsonDisplay(Output& out, std::string_view questionText) {
+        char* at = out.Room(Cp932Room(questionText.size()) + kQuestionRoom);
+        at = Put(at, "],\"display\":\"");
+        std::array<MarkupRange, 4> ranges{};
+        std::size_t count = 0;
+        if (IsAscii(questionText)) {
+            const AsciiDisplay d = AsciiDisplayOf(questionText);
+            *at++ = ' ';
+            std::size_t characters = 1;
+            for (; count < d.count; ++count) {
+                at = PutText(at, d.before[count], Escape::Json);
+                at = Put(at, kLabels[count]);
+                at = PutText(at, d.marked[count], Escape::Json);
+                characters += d.before[count].size();
+                ranges[count] = {characters,
+                                 characters + kLabels[count].size() + d.marked[count].size()};
+                characters = ranges[count].end;
+            }
+            at = PutText(at, d.rest, Escape::Json);
+        } else {
+            const RenderedMarkup markup = RenderMarkup(DisplayText(questionText));
+            at = PutText(at, markup.text, Escape::Json);
+            ranges = markup.ranges;
+            count = markup.rangeCount;
+        }
+        at = Put(at, "\",\"underlines\":[");
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0)
+                *at++ = ',';
+            *at++ = '[';
+            at = PutNumber(at, ranges[i].first);
+            *at++ = ',';
+            at = PutNumber(at, ranges[i].end);
+            *at++ = ']';
+        }
+        out.End(Put(at, "]}\n"));
+    }
+
+    static char* JsonString(char* at, std::string_view cp932) {
+        *at++ = '"';
+        at = PutText(at, cp932, Escape::Json);
+        *at++ = '"';
+        return at;
     }
 
     const ReportOptions& m_options;
@@ -189,12 +374,23 @@ std::size_t AddressSpaceInUse() {
     return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
-// Threads to check parts on: one a core, 16 at the most. Each takes address space of its own, a
+// The cores this process may run on (taskset, cgroups' cpusets), which can be fewer than the
+// machine has: more threads than that only take turns, each with its part in the caches.
+std::size_t CoresToRunOn() {
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0)
+        return static_cast<std::size_t>(CPU_COUNT(&cores));
+    return std::thread::hardware_concurrency();
+}
+
+} // namespace
+
+// Each thread takes address space of its own, a
 // malloc arena (64 MiB with glibc on 64 bits, twice that while it is made) and a stack (8 MiB),
 // so that under a low address space limit (ulimit -v) many would leave too little for the file
 // itself. There they take at most half the room that is left; one always runs.
-std::size_t Workers() {
-    const std::size_t cores = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+std::size_t CheckThreads() {
+    const std::size_t cores = std::clamp<std::size_t>(CoresToRunOn(), 1, 16);
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return cores;
@@ -204,22 +400,24 @@ std::size_t Workers() {
     return std::clamp<std::size_t>(room / kPerWorker, 1, cores);
 }
 
+namespace {
+
 // The parts of a file are checked and formatted side by side, and written in file order, so
 // that a large file takes a fraction of the time; a few parts ahead at the most, so that memory
 // stays bounded. The texts of parts written serve the parts to come, so that their memory is not
 // given back to the system and faulted in again for each.
 template <class Write>
 void CheckInParts(const FileCheck& check, const Formatter& format, Write write) {
-    const std::size_t ahead = Workers();
+    const std::size_t ahead = CheckThreads();
     std::mutex spareLock;
-    std::vector<std::string> spare;
+    std::vector<Output> spare;
     const auto work = [&](const FilePart& part) {
-        std::string text;
+        Output text;
         if (const std::lock_guard lock(spareLock); !spare.empty()) {
             text = std::move(spare.back());
             spare.pop_back();
         }
-        return format.Part(part, check.Check(part), std::move(text));
+        return format.Part(check.Check(part), std::move(text));
     };
     std::deque<std::future<PartReport>> pending;
     const auto writeFirst = [&] {
@@ -293,7 +491,8 @@ int CheckFiles(const std::vector<std::string>& paths, const ReportOptions& optio
             ++files;
             questions += check.QuestionCount();
             CheckInParts(check, Formatter(options, path), [&](const PartReport& part) {
-                out << part.text;
+                const std::string_view text = part.text.Text();
+                out.write(text.data(), static_cast<std::streamsize>(text.size()));
                 for (std::size_t k = 0; k < kWarningKinds; ++k)
                     tally[k] += part.tally[k];
             });

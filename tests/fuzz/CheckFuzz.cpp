@@ -1,12 +1,15 @@
 // Checks arbitrary bytes as a question file, as morva-check does, and checks that
 // - the file cut into small parts gives the questions and warnings it gives whole, numbered on
 //   from part to part, since the tool checks the parts of a large file side by side;
+// - the input's bytes, looked through many at a time, decode and escape as their characters do one
+//   at a time, and fall into the fields a walk byte by byte finds;
 // - the report, plain (with either underline) and JSON, is valid UTF-8 that holds no control
 //   character but its line feeds (and the underline's own escapes), on either stream; JSON,
 //   which is for programs, may hold DEL as it stands.
 
 #include "Checks.h"
 #include "FuzzCheck.h"
+#include "Markup.h"
 #include "QuestionFields.h"
 #include "Report.h"
 #include "Utf8.h"
@@ -71,10 +74,31 @@ private:
     int m_fd;
 };
 
+// The input decoded one character at a time, as the renderer counts them, against the whole of it;
+// and its shape as a record.
+void CheckAgainstCharacters(std::string_view input) {
+    for (const Escape escape : {Escape::Terminal, Escape::Json, Escape::None}) {
+        std::string alone, whole;
+        std::size_t undecodable = 0, first = std::string_view::npos;
+        for (std::size_t i = 0; i < input.size();) {
+            const std::string_view character = input.substr(i, Cp932CharSize(input, i));
+            if (AppendCp932(alone, character, escape) > 0 && ++undecodable == 1)
+                first = i;
+            i += character.size();
+        }
+        Check(AppendCp932(whole, input, escape) == undecodable && whole == alone,
+              "decodes otherwise than its characters", input);
+        Check(FirstUndecodable(input) == first, "another first undecodable character", input);
+    }
+    for (const bool cutShort : {false, true})
+        Check(ShapeOf(input, cutShort) == ShapeOfByBytes(input, cutShort), "another shape", input);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
+    CheckAgainstCharacters(input);
     const FileCheck whole(input);
     const FileCheck parts(input, 64);
     const std::vector<Checked> questions = Questions(whole);

@@ -231,6 +231,23 @@ TEST(CheckTest, AChoiceEndingAtTheFieldsEdgeFits) {
     EXPECT_EQ(FitChoice(choice + "v").characters, 31u);
 }
 
+// A choice too short to reach the field's edge is not measured: whether the field shows it whole is
+// what measuring it says, for choices of the widest characters of every kind, around that length.
+TEST(CheckTest, AChoiceFitsWholeAsItsWidthSays) {
+    std::vector<std::string> characters = {"\x82\xA0", "\xB1", "\x82"};
+    for (int b = 0x20; b < 0x7F; ++b)
+        characters.emplace_back(1, static_cast<char>(b));
+    for (const std::string& character : characters)
+        for (std::size_t length = 0; length <= 45; ++length) {
+            std::string choice;
+            while (choice.size() < length)
+                choice += character;
+            const ChoiceFit fit = FitChoice(choice);
+            EXPECT_EQ(ChoiceFits(choice), fit.shown == fit.characters)
+                << testing::PrintToString(choice);
+        }
+}
+
 TEST(CheckTest, QuestionsAreTheReadersAndStandOnTheirLines) {
     const std::string bytes = "\"a\",\"b\",\"c\",\"d\",\"e\",1,\"f\"\r\n"
                               "\"two+\nlines\",\"\",\"\",\"\",\"\",2,\"\"\r\n"
@@ -274,6 +291,30 @@ TEST(CheckTest, ShapeCountsTheFieldsSplitFieldGives) {
         const auto last = static_cast<std::int32_t>(shape.fields) - 1;
         EXPECT_EQ(SplitField(field, record.data(), length, last, ',', '\n', '"', '"'), 1);
         EXPECT_EQ(SplitField(field, record.data(), length, last + 1, ',', '\n', '"', '"'), 0);
+    }
+}
+
+// Records are looked through 64 bytes at a time: quoted stretches, and line feeds before commas,
+// that run over from one block into the next give the shape that a walk byte by byte gives, and
+// the line feeds and plus signs are all seen.
+TEST(CheckTest, ShapeIsTheSameAcrossBlocks) {
+    std::mt19937 rng(17);
+    const std::string pieces[] = {"a",   "\"",    ",",        "\n",       "\r",
+                                  "\n,", "\",\"", "\x82\xA0", "abcdefgh", "+"};
+    for (int round = 0; round < 20000; ++round) {
+        std::string record;
+        const std::size_t length = rng() % 300;
+        const std::size_t kinds = 1 + rng() % std::size(pieces);
+        while (record.size() < length)
+            record += pieces[rng() % kinds];
+        for (const bool cutShort : {false, true}) {
+            const RecordShape fast = ShapeOf(record, cutShort),
+                              reference = ShapeOfByBytes(record, cutShort);
+            ASSERT_EQ(fast.fields, reference.fields) << testing::PrintToString(record);
+            ASSERT_EQ(fast.quoteField, reference.quoteField) << testing::PrintToString(record);
+            ASSERT_EQ(fast.lineFeeds, reference.lineFeeds) << testing::PrintToString(record);
+            ASSERT_EQ(fast.plus, reference.plus) << testing::PrintToString(record);
+        }
     }
 }
 

@@ -1,15 +1,21 @@
 #include "Report.h"
 
 #include "ChildProcess.h"
+#include "Markup.h"
+#include "Utf8Output.h"
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,6 +130,57 @@ TEST_F(ReportTest, WritesOneJsonObjectPerQuestion) {
         "\"choices\":[\"a\",\"b\",\"c\",\"d\"],\"correct\":0,\"comment\":\"y\","
         "\"warnings\":[],\"display\":\" x\",\"underlines\":[]}\n";
     EXPECT_EQ(out.str(), line + line);
+}
+
+// A question text of ASCII alone is displayed without the renderer's copies: what comes out is what
+// the renderer makes, plain and in JSON, for markers at either end, next to each other, parts that
+// run to the end, more than four of them, and bytes to escape, in texts short and long.
+TEST_F(ReportTest, DisplaysAsciiTextsAsTheRendererDoes) {
+    const std::string pieces[] = {"#", "[", "]", " ", "a", "bc", "____", "\t", "\\", "\x7F"};
+    std::mt19937 rng(5);
+    std::string file, plain, json;
+    for (int n = 0; n < 400; ++n) {
+        std::string text;
+        for (int k = static_cast<int>(rng() % 50); k > 0; --k)
+            text += pieces[rng() % std::size(pieces)];
+        file += "\"" + text + "\",\"\",\"\",\"\",\"\",0,\"\"\n";
+        const RenderedMarkup markup = RenderMarkup(DisplayText(text));
+        const std::array<MarkupRange, 4> bytes = ByteRanges(markup);
+        const std::string_view shown = markup.text;
+        plain += "  display ";
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < markup.rangeCount; ++i) {
+            AppendCp932(plain, shown.substr(from, bytes[i].first - from), Escape::Terminal);
+            plain += '_';
+            AppendCp932(plain, shown.substr(bytes[i].first, bytes[i].end - bytes[i].first),
+                        Escape::Terminal);
+            plain += '_';
+            from = bytes[i].end;
+        }
+        AppendCp932(plain, shown.substr(from), Escape::Terminal);
+        plain += '\n';
+        json += "\"display\":\"";
+        AppendCp932(json, shown, Escape::Json);
+        json += "\",\"underlines\":[";
+        for (std::size_t i = 0; i < markup.rangeCount; ++i)
+            json += (i > 0 ? ",[" : "[") + std::to_string(markup.ranges[i].first) + "," +
+                    std::to_string(markup.ranges[i].end) + "]";
+        json += "]}\n";
+    }
+    const std::string path = File("ascii.csv", file);
+    ASSERT_EQ(Run({path}), 0);
+    std::string displayed;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("  display "))
+            displayed += line + "\n";
+    EXPECT_EQ(displayed, plain);
+    ASSERT_EQ(Run({path}, {.json = true}), 0);
+    displayed.clear();
+    lines = std::istringstream(out.str());
+    for (std::string line; std::getline(lines, line);)
+        displayed += line.substr(line.find("\"display\":")) + "\n";
+    EXPECT_EQ(displayed, json);
 }
 
 TEST_F(ReportTest, GoesOnAfterAFileThatCannotBeRead) {
@@ -341,6 +398,25 @@ TEST_F(ReportTest, MorePartsThanThreadsComeOutOnceEach) {
 }
 
 // A file of one line feed holds no question: the counts say "0 questions", in the plural.
+// On fewer cores than the machine has (taskset), a thread for each: more would only take turns,
+// each with its part in the caches.
+TEST_F(ReportTest, ChecksOnAThreadForEachCoreItMayRunOn) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(CheckThreads(), std::min<std::size_t>(static_cast<std::size_t>(CPU_COUNT(&all)), 16));
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const std::size_t threads = CheckThreads();
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(threads, 1u);
+}
+
 TEST_F(ReportTest, AFileWithoutQuestionsCountsNone) {
     const std::string path = File("empty.csv", "\n");
     EXPECT_EQ(Run({path}), 0);

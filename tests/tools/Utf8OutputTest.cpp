@@ -21,6 +21,24 @@ std::string Cp932(std::string_view bytes, Escape escape, std::size_t* undecodabl
     return out;
 }
 
+// `bytes` decoded one character at a time, as the renderer counts them: what each comes to alone,
+// how many did not decode, and where the first of those stands.
+struct Alone {
+    std::string text;
+    std::size_t undecodable = 0, first = std::string_view::npos;
+};
+
+Alone CharacterByCharacter(std::string_view bytes, Escape escape) {
+    Alone alone;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::string_view character = bytes.substr(i, Cp932CharSize(bytes, i));
+        if (AppendCp932(alone.text, character, escape) > 0 && ++alone.undecodable == 1)
+            alone.first = i;
+        i += character.size();
+    }
+    return alone;
+}
+
 TEST(Utf8OutputTest, DecodesCodePage932OneCodePointPerCharacter) {
     const struct {
         std::string bytes;
@@ -107,6 +125,35 @@ TEST(Utf8OutputTest, RunsComeOutAsTheirCharactersAlone) {
                     EXPECT_EQ(FirstUndecodable(bytes), first);
                 }
             }
+}
+
+// Long texts are looked through many bytes at a time: they come out as their characters alone,
+// and the first character that does not decode is the one that a walk character by character
+// finds, wherever it stands, in text of any kind: runs of lead bytes of either length, characters
+// that straddle two blocks, lead bytes before bytes that cannot follow them, lone bytes that do or
+// do not decode, bytes to escape, alone or as the second byte of a character.
+TEST(Utf8OutputTest, LongTextsComeOutAsTheirCharactersAlone) {
+    const std::string pieces[] = {
+        "a",        "ab cd ",   "\x82\xA0", "\x89\x40", "\x82\x82", "\x82", "\xE0",
+        "\xFC",     "\x81\x7F", "\x85\x40", "\xB1",     "\xA0",     "\x80", "\xFD",
+        "\x83\xFC", "\x82\x40", "\x9F\xFC", "\xE0\x80", "\r\n",     "\"+,", "\x1b[",
+        "\x7F",     "\\",       "\x81\x5C", "\x83\x7F", "\x81\x22"};
+    std::mt19937 rng(21);
+    for (int round = 0; round < 20000; ++round) {
+        std::string bytes;
+        const std::size_t length = rng() % 300;
+        // Texts of one kind, mostly: few pieces that do not decode, in some of them none.
+        const std::size_t kinds = 1 + rng() % std::size(pieces);
+        while (bytes.size() < length)
+            bytes += pieces[rng() % kinds];
+        const Escape escape = static_cast<Escape>(round % 3);
+        const Alone alone = CharacterByCharacter(bytes, escape);
+        std::string whole;
+        ASSERT_EQ(AppendCp932(whole, bytes, escape), alone.undecodable)
+            << testing::PrintToString(bytes);
+        ASSERT_EQ(whole, alone.text) << testing::PrintToString(bytes);
+        ASSERT_EQ(FirstUndecodable(bytes), alone.first) << testing::PrintToString(bytes);
+    }
 }
 
 TEST(Utf8OutputTest, ShowsUtf8AndReplacesWhatIsNone) {
