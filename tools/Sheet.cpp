@@ -1,5 +1,6 @@
 #include "Sheet.h"
 
+#include "ByteWords.h"
 #include "Checks.h"
 #include "Cp932.h"
 #include "Csv.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -128,20 +128,16 @@ bool ToCell(std::string_view text, std::string& cell) {
 
 bool IsAscii(std::string_view text) {
     std::uint64_t any = 0; // the bits of every byte, eight bytes at a time
-    const auto add = [&any, &text](std::size_t at) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + at, sizeof word);
-        any |= word;
-    };
     if (text.size() < 8) {
         for (const char c : text)
             any |= static_cast<unsigned char>(c);
     } else {
         for (std::size_t i = 0; i + 8 <= text.size(); i += 8)
-            add(i);
-        add(text.size() - 8); // the last word, overlapping the one before
+            any |= byte_words::At(text.data() + i);
+        any |=
+            byte_words::At(text.data() + text.size() - 8); // the last, overlapping the one before
     }
-    return (any & 0x8080808080808080) == 0;
+    return (any & byte_words::kHighs) == 0;
 }
 
 // A question text as a CSV cell, made straight in `out`: the text as ToCell gives it, between
@@ -285,24 +281,17 @@ bool OpensQuotation(char32_t before) {
 // writes over or leaves beyond its text. The first byte that is none of those is found from the
 // word's bits.
 std::size_t CopyPlainAscii(std::string_view cell, std::size_t i, char* out) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = kOnes * 0x80;
-    // The high bit of each byte of `word` that is zero, and of none below the first such byte:
-    // a byte is marked wrongly only above a zero byte, whose borrow reaches it.
-    const auto zeros = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighs; };
-    const auto notPlain = [&zeros](std::uint64_t word) {
-        return (word & kHighs) | zeros(word) | zeros(word ^ (kOnes * '\r')) |
-               zeros(word ^ (kOnes * '\n')) | zeros(word ^ (kOnes * '"')) |
-               zeros(word ^ (kOnes * '+'));
+    using namespace byte_words;
+    const auto notPlain = [](std::uint64_t word) {
+        return (word & kHighs) | Zeros(word) | Equal(word, '\r') | Equal(word, '\n') |
+               Equal(word, '"') | Equal(word, '+');
     };
     const std::size_t start = i;
     for (; i + 8 <= cell.size(); i += 8, out += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, cell.data() + i, sizeof word);
-        std::memcpy(out, &word, sizeof word);
-        if constexpr (std::endian::native == std::endian::big)
-            word = __builtin_bswap64(word); // the first byte lowest, as on little-endian
+        const std::uint64_t word = At(cell.data() + i);
+        Put(out, word);
         if (const std::uint64_t marks = notPlain(word); marks != 0)
-            return i - start + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+            return i - start + BytesBefore(marks);
     }
     // The fewer than eight bytes left, in a word whose zero bytes after them mark their end.
     std::uint64_t last = 0;
@@ -310,7 +299,7 @@ std::size_t CopyPlainAscii(std::string_view cell, std::size_t i, char* out) {
         out[b] = cell[i + b];
         last |= std::uint64_t{static_cast<unsigned char>(cell[i + b])} << (8 * b);
     }
-    return i - start + static_cast<std::size_t>(std::countr_zero(notPlain(last))) / 8;
+    return i - start + BytesBefore(notPlain(last));
 }
 
 // How one cell becomes question file bytes, and what in it the file cannot hold.
