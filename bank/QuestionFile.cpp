@@ -555,20 +555,29 @@ private:
 
 } // namespace
 
+namespace {
+
+// Appends the questions of `bytes`, laying their texts out in them; gives where the texts end.
+const char* LayOutQuestions(std::span<char> bytes, CQuestionList& questions) {
+    TextLayout layout(bytes.data());
+    // The layout rewrites each record's bytes only once the scan has passed them.
+    RecordScan records({bytes.data(), bytes.size()});
+    for (ScannedRecord found; records.Next(found);)
+        layout.Add(bytes.data(), found, questions);
+    return layout.End();
+}
+
+} // namespace
+
 void ReadQuestionText(FileBytes bytes, CQuestionList& questions) {
     questions.ClearQuestionsKeepingChunks();
     try {
         const std::span<char> kept = questions.KeepBytes(std::move(bytes));
-        TextLayout layout(kept.data());
-        // The layout rewrites each record's bytes only once the scan has passed them.
-        RecordScan records({kept.data(), kept.size()});
-        for (ScannedRecord found; records.Next(found);)
-            layout.Add(kept.data(), found, questions);
-        MarkUnused(layout.End(),
-                   static_cast<std::size_t>(kept.data() + kept.size() - layout.End()));
+        const char* const end = LayOutQuestions(kept, questions);
+        MarkUnused(end, static_cast<std::size_t>(kept.data() + kept.size() - end));
         // The texts take less room than the records they came from: the rest of the file's
         // bytes goes back.
-        questions.ReleaseKeptBytesFrom(layout.End());
+        questions.ReleaseKeptBytesFrom(end);
     } catch (...) {
         questions.ClearQuestions();
         throw;
@@ -579,6 +588,12 @@ void ReadQuestionText(FileBytes bytes, CQuestionList& questions) {
 CQuestionList ReadQuestionText(FileBytes bytes) {
     CQuestionList questions;
     ReadQuestionText(std::move(bytes), questions);
+    return questions;
+}
+
+CQuestionList ReadQuestionTextInPlace(std::span<char> bytes) {
+    CQuestionList questions;
+    LayOutQuestions(bytes, questions);
     return questions;
 }
 

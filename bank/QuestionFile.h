@@ -4,6 +4,7 @@
 #include "Question.h"
 #include "QuestionList.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,9 @@ CQuestionList ReadQuestionText(FileBytes bytes);
 void ReadQuestionText(FileBytes bytes, CQuestionList& questions);
 // The same, for bytes that the caller keeps: a copy of them is read.
 CQuestionList ReadQuestionText(std::string_view bytes);
+// The same, for bytes that the caller keeps for as long as the questions and that the reader may
+// rewrite: they are read in place, without a copy, and hold the questions' texts afterwards.
+CQuestionList ReadQuestionTextInPlace(std::span<char> bytes);
 
 // The same result, made the slow way: SplitRecord and SplitField called anew for every record and
 // field. Kept as the reference the one-pass reader is checked and measured against.

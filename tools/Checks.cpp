@@ -52,8 +52,9 @@ public:
                   std::vector<Warning>& out)
         : m_text(text), m_raw(raw), m_line(line), m_cutShort(cutShort), m_out(out) {}
 
-    // Returns the line feeds in the record.
-    std::size_t Run(const CQuestion& question) {
+    // The checks of the record's own bytes, before the reader rewrites them. Returns the line feeds
+    // in the record; `indexAt` gets where among the warnings the index warning belongs.
+    std::size_t RunOnBytes(std::size_t& indexAt) {
         // Most records hold no plus sign: the look through them that finds their shape says so.
         RecordShape shape = ShapeOf(m_raw.bytes, m_cutShort);
         m_plus = shape.plus;
@@ -70,22 +71,11 @@ public:
                                                      : "MORVA ignores those after the seventh"));
             CheckQuote(shape);
         }
-        if (question.m_nCorrect < 0 || question.m_nCorrect > 3)
-            Warn(WarningKind::Index,
-                 "correct index " + std::to_string(question.m_nCorrect) + " is outside 0 to 3");
+        indexAt = m_out.size();
         CheckPlusSigns();
         if (const std::size_t bad = FirstUndecodable(m_raw.bytes); bad != std::string_view::npos)
             Warn(WarningKind::Bytes, "bytes that are not valid code page 932, shown as \uFFFD",
                  bad);
-        for (std::size_t i = 0; i < 4; ++i) {
-            if (ChoiceFits(question.GetChoice(i)))
-                continue;
-            const ChoiceFit fit = FitChoice(question.GetChoice(i));
-            Warn(WarningKind::LongChoice, "choice " + std::string(kChoiceLabels[i]) +
-                                              " is too wide for the practice pane, which shows " +
-                                              std::to_string(fit.shown) + " of its " +
-                                              std::to_string(fit.characters) + " characters");
-        }
         return shape.lineFeeds; // the plus signs taken out are no line feeds
     }
 
@@ -147,6 +137,26 @@ private:
     bool m_plus = false; // whether the record holds a plus sign, as Unescaped found
 };
 
+// The checks of the question that a record gives, as the reader made it: its warnings go in among
+// those of the record's bytes, the index warning at `indexAt`.
+void CheckQuestion(const CQuestion& question, std::size_t line, std::size_t indexAt,
+                   std::vector<Warning>& out) {
+    if (question.m_nCorrect < 0 || question.m_nCorrect > 3)
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(indexAt),
+                   {WarningKind::Index, line,
+                    "correct index " + std::to_string(question.m_nCorrect) + " is outside 0 to 3"});
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (ChoiceFits(question.GetChoice(i)))
+            continue;
+        const ChoiceFit fit = FitChoice(question.GetChoice(i));
+        out.push_back({WarningKind::LongChoice, line,
+                       "choice " + std::string(kChoiceLabels[i]) +
+                           " is too wide for the practice pane, which shows " +
+                           std::to_string(fit.shown) + " of its " + std::to_string(fit.characters) +
+                           " characters"});
+    }
+}
+
 // Whether `r`, a record of `text`, is one that a zero byte cut short: the last, up to the end.
 bool CutShort(std::string_view text, bool textCut, const Record& r) {
     return textCut && r.offset + r.bytes.size() == text.size();
@@ -166,7 +176,18 @@ std::optional<Warning> Utf8WarningOf(std::string_view bytes) {
 }
 
 FileCheck::FileCheck(std::string_view bytes, std::size_t partBytes)
-    : m_text(ReadableText(bytes)), m_utf8(Utf8Warning(bytes)) {
+    : m_copy(bytes.begin(), bytes.end()) {
+    FindParts(m_copy, partBytes);
+}
+
+FileCheck::FileCheck(FileBytes& bytes, std::size_t partBytes) {
+    FindParts(bytes, partBytes);
+}
+
+void FileCheck::FindParts(std::span<char> bytes, std::size_t partBytes) {
+    m_bytes = bytes.data();
+    m_text = ReadableText({bytes.data(), bytes.size()});
+    m_utf8 = Utf8Warning({bytes.data(), bytes.size()});
     std::size_t line = 1, counted = 0; // line of m_text[counted]
     RecordWalk walk(m_text);
     for (Record r; walk.Next(r); ++m_questions) {
@@ -176,6 +197,7 @@ FileCheck::FileCheck(std::string_view bytes, std::size_t partBytes)
             m_parts.push_back({r, r, m_questions + 1, line});
         }
         m_parts.back().last = r;
+        ++m_parts.back().records;
     }
     m_cutShort = m_text.size() < bytes.size();
     if (m_cutShort) {
@@ -191,25 +213,32 @@ FileCheck::FileCheck(std::string_view bytes, std::size_t partBytes)
 
 CheckedPart FileCheck::Check(const FilePart& part) const {
     const std::string_view span = RecordSpan(m_text, part.first, part.last);
-    // The span lies before any zero byte: read as it stands, without looking for one again.
-    CheckedPart result{ReadQuestionText(FileBytes(span.begin(), span.end())), {}};
-    const CQuestionList& questions = result.questions;
+    CheckedPart result;
     std::vector<CheckedQuestion>& checked = result.checked;
-    checked.reserve(questions.GetCount());
-    // The span holds just the part's records, so the reader made one question of each.
+    checked.reserve(part.records);
+    std::vector<std::size_t> indexAt(part.records);
     RecordWalk walk(span);
     std::size_t number = part.firstNumber, line = part.firstLine;
     for (Record r; walk.Next(r); ++number) {
         r.offset += part.first.offset;
-        CheckedQuestion& c = checked.emplace_back(number, line, questions[checked.size()]);
+        CheckedQuestion& c = checked.emplace_back(number, line, nullptr);
         if (number == 1 && m_utf8)
             c.warnings.push_back(*m_utf8);
         const std::size_t lineFeeds =
             RecordChecker(m_text, r, line, CutShort(m_text, m_cutShort, r), c.warnings)
-                .Run(*c.question);
-        if (number == m_questions && m_zeroByte)
-            c.warnings.push_back(*m_zeroByte);
+                .RunOnBytes(indexAt[checked.size() - 1]);
         line += 1 + lineFeeds;
+    }
+    // Every check of the bytes is done: now the reader may lay the texts out in them. The span
+    // holds just the part's records, so it makes one question of each.
+    result.questions =
+        ReadQuestionTextInPlace({m_bytes + (span.data() - m_text.data()), span.size()});
+    for (std::size_t i = 0; i < checked.size(); ++i) {
+        CheckedQuestion& c = checked[i];
+        c.question = result.questions[i];
+        CheckQuestion(*c.question, c.line, indexAt[i], c.warnings);
+        if (c.number == m_questions && m_zeroByte)
+            c.warnings.push_back(*m_zeroByte);
     }
     return result;
 }

@@ -4,6 +4,7 @@
 #include "Records.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,28 +42,38 @@ struct CheckedPart {
 struct FilePart {
     Record first, last;
     std::size_t firstNumber, firstLine;
+    std::size_t records = 0;
 
     std::size_t Size() const { return last.offset + last.bytes.size() - first.offset; }
 };
 
 class FileCheck {
 public:
-    // Finds the records of `bytes`, which must outlive the check, and cuts them into parts of
-    // about `partBytes` each.
+    // Finds the records of a copy of `bytes` and cuts them into parts of about `partBytes` each.
     explicit FileCheck(std::string_view bytes, std::size_t partBytes = std::size_t{1} << 20);
+    // The same for `bytes` themselves, which must outlive the check and the questions of its
+    // parts: each part's questions are read in place, their texts laid out in `bytes`.
+    explicit FileCheck(FileBytes& bytes, std::size_t partBytes = std::size_t{1} << 20);
+    FileCheck(const FileCheck&) = delete;
+    FileCheck& operator=(const FileCheck&) = delete;
 
     std::size_t QuestionCount() const { return m_questions; }
     const std::vector<FilePart>& Parts() const { return m_parts; }
 
     // The questions of one part as the reader makes them, with their warnings. Parts can be
-    // checked side by side.
+    // checked side by side, each once: its bytes are checked first, then its questions are read
+    // in them.
     CheckedPart Check(const FilePart& part) const;
 
     // Warnings that belong to no question (a zero byte in a file that gives none).
     const std::vector<Warning>& FileWarnings() const { return m_fileWarnings; }
 
 private:
-    std::string_view m_text; // what the reader reads
+    void FindParts(std::span<char> bytes, std::size_t partBytes);
+
+    FileBytes m_copy;        // of the bytes given as a view
+    char* m_bytes = nullptr; // of the file
+    std::string_view m_text; // what the reader reads, from m_bytes on
     std::vector<FilePart> m_parts;
     std::size_t m_questions = 0;
     std::optional<Warning> m_utf8;     // given with the first question

@@ -478,7 +478,7 @@ int CheckFiles(const std::vector<std::string>& paths, const ReportOptions& optio
                 ++unreadable;
                 return;
             }
-            const FileCheck check(std::string_view(bytes.data(), bytes.size()));
+            const FileCheck check(bytes); // read in place
             const std::string name = ForTerminal(path);
             for (const Warning& w : check.FileWarnings()) {
                 err << "morva-check: " << name << ", line " << w.line << ": " << ForTerminal(w.what)

@@ -578,3 +578,23 @@ TEST(QuestionFileDifferentialTest, RecordsStartingAtEveryOffsetOfABlock) {
 }
 
 } // namespace
+
+// Read in place, within bytes of a larger buffer that others use too (a file checked part by part
+// on several threads): the same questions, the zero byte rule included, and nothing written
+// outside the bytes given.
+TEST(QuestionFileDifferentialTest, BytesReadInPlaceGiveTheSameQuestionsAndStayWithinThemselves) {
+    const std::string guard(80, '+');
+    std::mt19937 random(17);
+    for (int round = 0; round < 5000; ++round) {
+        std::string input = RandomInput(random);
+        if (round % 8 == 0)
+            input.insert(random() % (input.size() + 1), 1, '\0');
+        std::string buffer = guard + input + guard;
+        const CQuestionList read =
+            ReadQuestionTextInPlace({buffer.data() + guard.size(), input.size()});
+        ASSERT_EQ(FieldsOf(read), FieldsOf(ReadQuestionTextByRecords(input)))
+            << ::testing::PrintToString(input);
+        ASSERT_EQ(buffer.substr(0, guard.size()), guard);
+        ASSERT_EQ(buffer.substr(guard.size() + input.size()), guard);
+    }
+}
