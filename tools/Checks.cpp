@@ -188,20 +188,49 @@ void FileCheck::FindParts(std::span<char> bytes, std::size_t partBytes) {
     m_bytes = bytes.data();
     m_text = ReadableText({bytes.data(), bytes.size()});
     m_utf8 = Utf8Warning({bytes.data(), bytes.size()});
-    std::size_t line = 1, counted = 0; // line of m_text[counted]
-    RecordWalk walk(m_text);
-    for (Record r; walk.Next(r); ++m_questions) {
-        if (m_parts.empty() || m_parts.back().Size() >= partBytes) {
-            line += LineFeeds(m_text.substr(counted, r.offset - counted));
-            counted = r.offset;
-            m_parts.push_back({r, r, m_questions + 1, line});
+    // The records as RecordWalk finds them, found 64 bytes at a time: a line feed ends one unless
+    // a plus sign stands directly before it; a final line feed only ends the last line; an empty
+    // text is one empty record.
+    std::string_view lines = m_text;
+    lines.remove_suffix(lines.ends_with(kLineFeed) ? 1 : 0);
+    const bool anyRecord = m_text.empty() || !lines.empty();
+    FilePart part{0, 0, 1, 1, 0}; // being found; `records` counts those ended so far
+    std::size_t lineFeeds = 0;    // before the block
+    std::uint64_t plusBefore = 0; // the last byte of the block before
+    for (std::size_t block = 0; block < lines.size(); block += kBlockSize) {
+        const ByteMasks m = ClassifyBytes(lines.data() + block, lines.size() - block);
+        std::uint64_t ends = m.lineFeed & ~(m.plus << 1 | plusBefore);
+        plusBefore = m.plus >> (kBlockSize - 1);
+        // A record that ends `partBytes` or more after the part's start ends the part.
+        for (;;) {
+            const std::size_t from = part.begin + partBytes;
+            const std::uint64_t closing = from <= block ? ends
+                                          : from - block < kBlockSize
+                                              ? ends & ~0ULL << (from - block)
+                                              : 0;
+            if (closing == 0)
+                break;
+            const auto at = static_cast<std::size_t>(std::countr_zero(closing));
+            const std::uint64_t upTo = ~0ULL >> (kBlockSize - 1 - at); // bits 0 to `at`
+            part.records += static_cast<std::size_t>(std::popcount(ends & upTo));
+            part.end = block + at;
+            m_parts.push_back(part);
+            part = {part.end + 1, 0, part.firstNumber + part.records,
+                    1 + lineFeeds + static_cast<std::size_t>(std::popcount(m.lineFeed & upTo)), 0};
+            ends &= ~upTo;
         }
-        m_parts.back().last = r;
-        ++m_parts.back().records;
+        part.records += static_cast<std::size_t>(std::popcount(ends));
+        lineFeeds += static_cast<std::size_t>(std::popcount(m.lineFeed));
+    }
+    if (anyRecord) {
+        part.end = lines.size();
+        ++part.records; // the last, which no line feed ends
+        m_parts.push_back(part);
+        m_questions = part.firstNumber - 1 + part.records;
     }
     m_cutShort = m_text.size() < bytes.size();
     if (m_cutShort) {
-        Warning zero{WarningKind::ZeroByte, line + LineFeeds(m_text.substr(counted)),
+        Warning zero{WarningKind::ZeroByte, 1 + lineFeeds + (lines.size() < m_text.size()),
                      "a zero byte at offset " + std::to_string(m_text.size()) +
                          "; MORVA ignores everything from there on"};
         if (m_questions == 0)
@@ -212,7 +241,11 @@ void FileCheck::FindParts(std::span<char> bytes, std::size_t partBytes) {
 }
 
 CheckedPart FileCheck::Check(const FilePart& part) const {
-    const std::string_view span = RecordSpan(m_text, part.first, part.last);
+    // With the line feed after the part's last record when that ends in one, so that it is not
+    // taken for the final one.
+    const bool lineFeedAfter =
+        part.end > part.begin && m_text[part.end - 1] == kLineFeed && part.end < m_text.size();
+    const std::string_view span = m_text.substr(part.begin, part.end + lineFeedAfter - part.begin);
     CheckedPart result;
     std::vector<CheckedQuestion>& checked = result.checked;
     checked.reserve(part.records);
@@ -220,7 +253,7 @@ CheckedPart FileCheck::Check(const FilePart& part) const {
     RecordWalk walk(span);
     std::size_t number = part.firstNumber, line = part.firstLine;
     for (Record r; walk.Next(r); ++number) {
-        r.offset += part.first.offset;
+        r.offset += part.begin;
         CheckedQuestion& c = checked.emplace_back(number, line, nullptr);
         if (number == 1 && m_utf8)
             c.warnings.push_back(*m_utf8);

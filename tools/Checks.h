@@ -40,11 +40,9 @@ struct CheckedPart {
 
 // A run of whole records, which can be read and checked apart from the rest of its file.
 struct FilePart {
-    Record first, last;
+    std::size_t begin, end; // where its records begin and end in the text
     std::size_t firstNumber, firstLine;
-    std::size_t records = 0;
-
-    std::size_t Size() const { return last.offset + last.bytes.size() - first.offset; }
+    std::size_t records;
 };
 
 class FileCheck {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <random>
 #include <string>
@@ -336,6 +337,39 @@ TEST(CheckTest, AnyBytesGiveTheReadersQuestions) {
         for (std::size_t i = 0; i < all.size(); ++i) {
             EXPECT_EQ(all[i].question->GetText(), read[i]->GetText());
             EXPECT_EQ(all[i].question->GetComment(), read[i]->GetComment());
+        }
+    }
+}
+
+// Records longer than the 64 bytes that are looked at at a time, with their line feeds, and plus
+// signs directly before them, at every offset around a block's end: the questions, their numbers
+// and lines are those of the records the reader finds, however the file is cut into parts.
+TEST(CheckTest, RecordsAreFoundAcrossBlocks) {
+    std::mt19937 rng(23);
+    const char alphabet[] = {'a', 'a', 'a', ',', '"', '\n', '+', '\r'};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 1);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        for (int n = static_cast<int>(rng() % 300); n > 0; --n)
+            bytes += alphabet[pick(rng)];
+        const std::size_t at = 60 + rng() % 8 + (rng() % 3) * 64;
+        bytes.insert(std::min(at, bytes.size()), rng() % 2 ? "+\n" : "\n");
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        std::vector<std::size_t> lines;
+        RecordWalk walk(bytes);
+        for (Record r; walk.Next(r);)
+            lines.push_back(1 + static_cast<std::size_t>(
+                                    std::count(bytes.begin(), bytes.begin() + r.offset, '\n')));
+        const auto read = ReadQuestionText(bytes);
+        for (const std::size_t partBytes : {1, 40, 64, 100, 1 << 20}) {
+            const FileCheck check(bytes, partBytes);
+            const AllChecked all = CheckAll(check);
+            ASSERT_EQ(all.size(), lines.size()) << "parts of " << partBytes;
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                EXPECT_EQ(all[i].line, lines[i]) << i;
+                EXPECT_EQ(all[i].question->GetText(), read[i]->GetText()) << i;
+                EXPECT_EQ(all[i].question->GetComment(), read[i]->GetComment()) << i;
+            }
         }
     }
 }
