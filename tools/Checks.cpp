@@ -23,6 +23,13 @@ std::size_t LineFeeds(std::string_view bytes) {
     return count;
 }
 
+// How many bits of `bits` are set: in a block of a question file mostly none or one, which need no
+// count (a processor without a counting instruction would pay a call).
+std::size_t CountBits(std::uint64_t bits) {
+    return (bits & (bits - 1)) == 0 ? (bits != 0 ? 1 : 0)
+                                    : static_cast<std::size_t>(std::popcount(bits));
+}
+
 // Most UTF-8 text is no valid code page 932 and comes out as mojibake with no word of why.
 std::optional<Warning> Utf8Warning(std::string_view bytes) {
     const std::optional<Utf8Sniff> sniff = SniffUtf8(bytes);
@@ -212,15 +219,15 @@ void FileCheck::FindParts(std::span<char> bytes, std::size_t partBytes) {
                 break;
             const auto at = static_cast<std::size_t>(std::countr_zero(closing));
             const std::uint64_t upTo = ~0ULL >> (kBlockSize - 1 - at); // bits 0 to `at`
-            part.records += static_cast<std::size_t>(std::popcount(ends & upTo));
+            part.records += CountBits(ends & upTo);
             part.end = block + at;
             m_parts.push_back(part);
             part = {part.end + 1, 0, part.firstNumber + part.records,
-                    1 + lineFeeds + static_cast<std::size_t>(std::popcount(m.lineFeed & upTo)), 0};
+                    1 + lineFeeds + CountBits(m.lineFeed & upTo), 0};
             ends &= ~upTo;
         }
-        part.records += static_cast<std::size_t>(std::popcount(ends));
-        lineFeeds += static_cast<std::size_t>(std::popcount(m.lineFeed));
+        part.records += CountBits(ends);
+        lineFeeds += CountBits(m.lineFeed);
     }
     if (anyRecord) {
         part.end = lines.size();
