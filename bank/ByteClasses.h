@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -14,6 +15,13 @@ struct ByteMasks {
 };
 
 inline constexpr std::size_t kBlockSize = 64;
+
+// How many bits of a mask are set. In a block of a question file mostly none or one of a kind,
+// and those need no count: a processor without a counting instruction would pay a call.
+inline std::size_t CountBits(std::uint64_t bits) {
+    return (bits & (bits - 1)) == 0 ? (bits != 0 ? 1 : 0)
+                                    : static_cast<std::size_t>(std::popcount(bits));
+}
 
 namespace byte_classes {
 // Each classifier takes a whole block. The one in use: the widest, chosen before main.

@@ -135,13 +135,6 @@ std::uint64_t PrefixParity(std::uint64_t bits) {
     return bits ^ bits << 32;
 }
 
-// How many bits of `bits` are set. Between two commas there is mostly one opening quote or none,
-// and for those no count is needed: processors without a counting instruction would pay a call.
-std::size_t CountBits(std::uint64_t bits) {
-    return (bits & (bits - 1)) == 0 ? (bits != 0 ? 1 : 0)
-                                    : static_cast<std::size_t>(std::popcount(bits));
-}
-
 // Finds the seven fields of a record with the same quote rules as SplitField, from the masks of
 // its blocks in order: the fields are the pieces between the commas that count. Quotes open and
 // close in turn (outside, a quote opens; inside, the next one closes, and is then no comma), so a

@@ -23,13 +23,6 @@ std::size_t LineFeeds(std::string_view bytes) {
     return count;
 }
 
-// How many bits of `bits` are set: in a block of a question file mostly none or one, which need no
-// count (a processor without a counting instruction would pay a call).
-std::size_t CountBits(std::uint64_t bits) {
-    return (bits & (bits - 1)) == 0 ? (bits != 0 ? 1 : 0)
-                                    : static_cast<std::size_t>(std::popcount(bits));
-}
-
 // Most UTF-8 text is no valid code page 932 and comes out as mojibake with no word of why.
 std::optional<Warning> Utf8Warning(std::string_view bytes) {
     const std::optional<Utf8Sniff> sniff = SniffUtf8(bytes);
