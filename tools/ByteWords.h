@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 // Bytes looked at eight at a time, as one word whose lowest byte is the first: masks with the high
 // bit of each byte that is of a kind. Only the lowest bit of a mask is sure (a borrow can mark
@@ -50,6 +51,21 @@ inline std::uint64_t HighOrBelow(std::uint64_t word, unsigned low) {
 // How many bytes of a word come before the first that a mask marks: 8 when it marks none.
 inline std::size_t BytesBefore(std::uint64_t mask) {
     return mask == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(mask)) / 8;
+}
+
+// Whether every byte of `text` is below 0x80, eight at a time; the last eight of a longer text
+// read where it ends, overlapping the word before.
+inline bool IsAscii(std::string_view text) {
+    std::uint64_t any = 0; // the bits of every byte
+    if (text.size() < 8) {
+        for (const char c : text)
+            any |= static_cast<unsigned char>(c);
+    } else {
+        for (std::size_t i = 0; i + 8 <= text.size(); i += 8)
+            any |= At(text.data() + i);
+        any |= At(text.data() + text.size() - 8);
+    }
+    return (any & kHighs) == 0;
 }
 
 } // namespace byte_words

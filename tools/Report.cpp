@@ -79,21 +79,6 @@ struct AsciiDisplay {
     std::string_view rest;
 };
 
-// Whether every byte of `text` is below 0x80, eight at a time.
-bool IsAscii(std::string_view text) {
-    using namespace byte_words;
-    std::uint64_t high = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8)
-        high |= At(text.data() + i);
-    if (text.size() >= 8 && i < text.size())
-        high |= TailAt(text.data(), i, text.size());
-    else
-        for (; i < text.size(); ++i)
-            high |= static_cast<unsigned char>(text[i]);
-    return (high & kHighs) == 0;
-}
-
 // Where the first `a` or `b` from `from` on is; the size of `text` when there is none. Sixteen
 // bytes at a time, the last 16 read where the text ends; a shorter text a byte at a time.
 std::size_t FindEither(std::string_view text, std::size_t from, char a, char b) {
@@ -249,7 +234,7 @@ private:
     char* Display(char* at, std::string_view questionText) const {
         const bool ansi = m_options.underline == Underline::Ansi;
         const std::string_view open = ansi ? "\x1b[4m" : "_", close = ansi ? "\x1b[24m" : "_";
-        if (IsAscii(questionText)) {
+        if (byte_words::IsAscii(questionText)) {
             const AsciiDisplay d = AsciiDisplayOf(questionText);
             *at++ = ' ';
             for (std::size_t i = 0; i < d.count; ++i) {
@@ -319,7 +304,7 @@ private:
         at = Put(at, "],\"display\":\"");
         std::array<MarkupRange, 4> ranges{};
         std::size_t count = 0;
-        if (IsAscii(questionText)) {
+        if (byte_words::IsAscii(questionText)) {
             const AsciiDisplay d = AsciiDisplayOf(questionText);
             *at++ = ' ';
             std::size_t characters = 1;

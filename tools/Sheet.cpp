@@ -126,20 +126,6 @@ bool ToCell(std::string_view text, std::string& cell) {
     return true;
 }
 
-bool IsAscii(std::string_view text) {
-    std::uint64_t any = 0; // the bits of every byte, eight bytes at a time
-    if (text.size() < 8) {
-        for (const char c : text)
-            any |= static_cast<unsigned char>(c);
-    } else {
-        for (std::size_t i = 0; i + 8 <= text.size(); i += 8)
-            any |= byte_words::At(text.data() + i);
-        any |=
-            byte_words::At(text.data() + text.size() - 8); // the last, overlapping the one before
-    }
-    return (any & byte_words::kHighs) == 0;
-}
-
 // A question text as a CSV cell, made straight in `out`: the text as ToCell gives it, between
 // quotation marks and guarded against formulas. `marks`: the text may hold a CR or a quotation
 // mark, which most texts do not, so that those need no looking for. False when a byte is not code
@@ -154,7 +140,7 @@ bool AppendCsvText(std::string& out, std::string_view text, bool marks) {
     const std::size_t begin = out.size();
     // ASCII is the same in both encodings: most texts but a Japanese comment are copied whole.
     const bool decoded =
-        IsAscii(text) ? (out += text, true) : AppendCp932(out, text, Escape::None) == 0;
+        byte_words::IsAscii(text) ? (out += text, true) : AppendCp932(out, text, Escape::None) == 0;
     if (marks) {
         for (std::size_t cr = out.find('\r', begin); cr != std::string::npos;
              cr = out.find('\r', cr + 1))
