@@ -105,10 +105,7 @@ void CQuestionList::FreeStorage(bool keepChunks) {
     // The questions hold nothing to release: their memory goes as a whole, untouched.
     const std::size_t count = std::exchange(m_count, 0);
     if (keepChunks) {
-        if (m_spareChunks.empty())
-            m_spareChunks.swap(m_chunks);
-        else
-            m_spareChunks.insert(m_spareChunks.end(), m_chunks.begin(), m_chunks.end());
+        m_spareChunks.insert(m_spareChunks.end(), m_chunks.begin(), m_chunks.end());
         m_chunks.clear();
     } else {
         for (CQuestion* const chunk : m_chunks)

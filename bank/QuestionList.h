@@ -83,10 +83,10 @@ public:
 
     // Deletes every question, releases the storage and gives the memory back to the system.
     void ClearQuestions();
-    // For the file reader, before it fills the list anew: deletes every question as ClearQuestions
-    // does, but keeps the chunks they stood in for the questions appended next, as memory at hand
-    // costs less than memory new from the system. ReleaseSpareChunks gives back what was not
-    // needed again.
+    // Before the list is filled anew (by the file reader, or batch after batch by a sheet's
+    // import): deletes every question as ClearQuestions does, but keeps the chunks they stood in
+    // for the questions appended next, as memory at hand costs less than memory new from the
+    // system. ReleaseSpareChunks gives back what was not needed again.
     void ClearQuestionsKeepingChunks();
     void ReleaseSpareChunks() noexcept;
 
