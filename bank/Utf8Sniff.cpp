@@ -1,5 +1,6 @@
 #include "Utf8Sniff.h"
 
+#include "ByteWords.h"
 #include "FileFormat.h"
 #include "Records.h"
 #include "Utf8.h"
@@ -12,13 +13,11 @@ namespace {
 
 // Eight bytes at a time: most question files are long runs of ASCII.
 std::size_t FirstNonAscii(std::string_view text) {
-    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    using namespace byte_words;
     std::size_t i = 0;
-    for (std::uint64_t word; i + sizeof word <= text.size(); i += sizeof word) {
-        std::memcpy(&word, text.data() + i, sizeof word);
-        if (word & kHighBits)
-            break;
-    }
+    for (; i + 8 <= text.size(); i += 8)
+        if (const std::uint64_t high = At(text.data() + i) & kHighs; high != 0)
+            return i + BytesBefore(high);
     for (; i < text.size(); ++i)
         if (static_cast<unsigned char>(text[i]) & 0x80)
             return i;
