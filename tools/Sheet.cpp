@@ -1,5 +1,6 @@
 #include "Sheet.h"
 
+#include "ByteClasses.h"
 #include "ByteWords.h"
 #include "Checks.h"
 #include "Cp932.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -385,6 +387,132 @@ private:
     std::span<const std::uint16_t> m_encoding = cp932::EncodingTable(); // looked up once
 };
 
+// A record that may hold a quotation mark or a plus sign that reading drops: where it starts in
+// the text, its number and its line.
+struct Suspect {
+    std::size_t begin, number, line;
+};
+
+// Bit i set where bits 0 to i hold an odd number of bits.
+std::uint64_t OddUpTo(std::uint64_t bits) {
+    for (int shift = 1; shift < 64; shift *= 2)
+        bits ^= bits << shift;
+    return bits;
+}
+
+std::uint64_t Below(std::size_t bit) {
+    return bit >= kBlockSize ? ~std::uint64_t{0} : (std::uint64_t{1} << bit) - 1;
+}
+
+// The records of a file's readable text that may hold what reading drops, found 64 bytes at a
+// time. A record holds nothing of the kind when every plus sign in it stands directly before a
+// line feed, and each of its quotation marks, counted from the record's start, opens a field (at
+// the record's start, or after a comma that ends a field: one outside quotes with no line feed
+// before it) or closes one (before a comma, the record's end, or a carriage return that ends it).
+// Of most files no record is left; those that are go through DroppedMarks.
+std::vector<Suspect> SuspectRecords(std::string_view text) {
+    std::vector<Suspect> suspects;
+    const std::size_t n = text.size();
+    const auto suspect = [&suspects](const Suspect& s) {
+        if (suspects.empty() || suspects.back().begin != s.begin)
+            suspects.push_back(s);
+    };
+    // A closing quote at `p` before a carriage return that ends the record.
+    const auto beforeCrEnd = [text, n](std::size_t p) {
+        return text[p + 1] == '\r' && (p + 2 == n || text[p + 2] == kLineFeed);
+    };
+    Suspect current{0, 1, 1};               // the record that the block starts in
+    std::size_t records = 0, lineFeeds = 0; // ended, and found, before the block
+    // Of the block before: its last byte, as a plus sign, a line feed, a comma that ends a field,
+    // the end of a record, a closing quote; and whether it ends inside quotes.
+    std::uint64_t plusBefore = 0, lineFeedBefore = 0, separatorBefore = 0, endBefore = 1;
+    std::uint64_t closeBefore = 0, inside = 0;
+    constexpr std::size_t kRun = 32; // blocks classified at a time
+    ByteMasks run[kRun];
+    for (std::size_t base = 0, runBase = 0, runSize = 0; base < n; base += kBlockSize) {
+        const std::size_t size = std::min(kBlockSize, n - base);
+        if (base == runBase + runSize * kBlockSize) {
+            runBase = base;
+            runSize = std::min(kRun, (n - base) / kBlockSize);
+            if (runSize > 0)
+                ClassifyBlocks(text.data() + base, runSize, run);
+            else
+                run[0] = ClassifyBytes(text.data() + base, size), runSize = 1;
+        }
+        const ByteMasks& m = run[(base - runBase) / kBlockSize];
+        const std::uint64_t ends = m.lineFeed & ~(m.plus << 1 | plusBefore);
+        const std::uint64_t separators = m.comma & ~(m.lineFeed << 1 | lineFeedBefore);
+        const std::uint64_t textEnd = size < kBlockSize ? std::uint64_t{1} << size : 0;
+        // A plus sign or closing quote last in the block before, and what follows it.
+        if ((plusBefore & ~m.lineFeed & 1) != 0 ||
+            (closeBefore != 0 && ((m.comma | ends) & 1) == 0 && !beforeCrEnd(base - 1)))
+            suspect(current);
+        // Inside quotes, counted from the record's start: a record that ends inside is one to
+        // look at, and the next starts outside.
+        std::uint64_t quoted = OddUpTo(m.quote) ^ (0 - inside);
+        std::uint64_t bad = 0;
+        for (std::uint64_t wrong = ends & quoted; wrong != 0; wrong = ends & quoted) {
+            const std::uint64_t at = wrong & (0 - wrong);
+            bad |= at;
+            quoted ^= 0 - at; // from `at` on
+        }
+        const std::uint64_t opens = m.quote & quoted, closes = m.quote & ~quoted;
+        bad |= opens & ~(separators << 1 | separatorBefore | ends << 1 | endBefore);
+        for (std::uint64_t c = closes & ~((m.comma | ends | textEnd) >> 1) & Below(kBlockSize - 1);
+             c != 0; c &= c - 1)
+            if (!beforeCrEnd(base + static_cast<std::size_t>(std::countr_zero(c))))
+                bad |= c & (0 - c);
+        bad |= m.plus & ~(m.lineFeed >> 1) & Below(size == kBlockSize ? kBlockSize - 1 : size);
+        const auto recordAfter = [&](std::size_t end) { // the record after the one ending there
+            return Suspect{base + end + 1, records + CountBits(ends & Below(end + 1)) + 1,
+                           1 + lineFeeds + CountBits(m.lineFeed & Below(end + 1))};
+        };
+        for (; bad != 0; bad &= bad - 1) {
+            const std::uint64_t before = ends & ((bad & (0 - bad)) - 1);
+            suspect(before == 0
+                        ? current
+                        : recordAfter(static_cast<std::size_t>(63 - std::countl_zero(before))));
+        }
+        if (ends != 0)
+            current = recordAfter(static_cast<std::size_t>(63 - std::countl_zero(ends)));
+        records += CountBits(ends);
+        lineFeeds += CountBits(m.lineFeed);
+        plusBefore = m.plus >> 63;
+        lineFeedBefore = m.lineFeed >> 63;
+        separatorBefore = separators >> 63;
+        endBefore = ends >> 63;
+        closeBefore = closes >> 63;
+        inside = quoted >> 63; // past a shorter last block, as at its end
+    }
+    // A plus sign last in the text, or a record that it ends inside quotes.
+    if (plusBefore != 0 || inside != 0)
+        suspect(current);
+    return suspects;
+}
+
+// The quote and plus warnings of DroppedMarks for a whole file: only the records that may hold
+// one are given to it, each with the line feed that ends it (or the zero byte after the last), so
+// that each reads as it does in the file.
+std::vector<QuestionWarning> DroppedMarksFound(std::string_view bytes) {
+    const std::string_view text = ReadableText(bytes);
+    std::vector<QuestionWarning> dropped;
+    for (const Suspect& s : SuspectRecords(text)) {
+        std::size_t end = s.begin;
+        for (;; ++end) {
+            end = text.find(kLineFeed, end);
+            if (end == std::string_view::npos || end == 0 || text[end - 1] != kPlus)
+                break;
+        }
+        const std::size_t stop = std::min(std::min(end, text.size()) + 1, bytes.size());
+        for (QuestionWarning& w : DroppedMarks(bytes.substr(s.begin, stop - s.begin))) {
+            w.number += s.number - 1;
+            w.warning.line += s.line - 1;
+            dropped.push_back(std::move(w));
+        }
+    }
+    return dropped;
+}
+
 // The questions, each given to `onQuestion(number, cells)` in turn.
 template <class OnQuestion>
 void EachQuestion(const CQuestionList& questions, OnQuestion onQuestion) {
@@ -710,7 +838,7 @@ SheetResult CheckForExport(std::string_view questionFile, std::string_view name)
     }
     if (result.status != SheetStatus::Done)
         return result;
-    for (const QuestionWarning& dropped : DroppedMarks(questionFile))
+    for (const QuestionWarning& dropped : DroppedMarksFound(questionFile))
         say("question " + std::to_string(dropped.number) + ", line " +
             std::to_string(dropped.warning.line) + ": " + dropped.warning.what);
     return result;

@@ -4,8 +4,11 @@
 //   export refuses), and whose exported sheet imports and exports again to the same sheet (a
 //   sheet in code page 932 is imported as typed, so the bytes of a character that code page 932
 //   has in two forms may change on the way; the characters do not);
-// - what the messages and the exported sheet hold is valid UTF-8.
+// - what the messages and the exported sheet hold is valid UTF-8;
+// - export's notes of the quotation marks and plus signs that reading drops are those of
+//   morva-check's record-by-record look.
 
+#include "Checks.h"
 #include "FuzzCheck.h"
 #include "Sheet.h"
 #include "Utf8.h"
@@ -13,7 +16,9 @@
 #include "Utf8Sniff.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -24,6 +29,18 @@ bool Utf8(const SheetResult& result) {
         if (FirstInvalidUtf8(message) != std::string_view::npos)
             return false;
     return true;
+}
+
+// The notes that export gives of a file it takes, from the record-by-record look.
+std::vector<std::string> NotesOf(std::string_view file) {
+    std::vector<std::string> notes;
+    if (file.ends_with('\0'))
+        notes.push_back("fuzz: note: the file ends in a zero byte, which MORVA ignores; the sheet "
+                        "leaves it out");
+    for (const QuestionWarning& d : DroppedMarks(file))
+        notes.push_back("fuzz: question " + std::to_string(d.number) + ", line " +
+                        std::to_string(d.warning.line) + ": " + d.warning.what);
+    return notes;
 }
 
 } // namespace
@@ -52,5 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const SheetResult exported = ExportSheet(input, "fuzz");
     Check(exported.status != SheetStatus::Done || Utf8(exported), "an export is no UTF-8", input);
+    const SheetResult checked = CheckForExport(input, "fuzz");
+    Check(checked.status != SheetStatus::Done || checked.messages == NotesOf(input),
+          "export's notes are not those of the record-by-record look", input);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "Sheet.h"
 
+#include "Checks.h"
 #include "Csv.h"
 #include "QuestionFile.h"
 
@@ -204,6 +205,73 @@ TEST(SheetExportTest, ReportsTheQuotesAndPlusSignsThatReadingDropped) {
                   "format cannot hold one, so texts lose bytes or run together: use “ or ” instead",
                   "q.csv: question 3, line 4: a plus sign in choice (A) not directly before a line "
                   "feed; MORVA drops it: use ＋ instead"}));
+}
+
+// The notes of what reading drops, as the record-by-record look gives them, for a file that export
+// takes; with the note of a final zero byte, which comes first.
+std::vector<std::string> NotesOfTheRecordByRecordLook(const std::string& file) {
+    std::vector<std::string> notes;
+    if (file.ends_with('\0'))
+        notes.push_back("q.csv: note: the file ends in a zero byte, which MORVA ignores; the sheet "
+                        "leaves it out");
+    for (const QuestionWarning& d : DroppedMarks(file))
+        notes.push_back("q.csv: question " + std::to_string(d.number) + ", line " +
+                        std::to_string(d.warning.line) + ": " + d.warning.what);
+    return notes;
+}
+
+void ExpectTheNotesOfTheRecordByRecordLook(const std::string& file) {
+    const SheetResult result = CheckForExport(file, "q.csv");
+    if (result.status != SheetStatus::Done)
+        return; // a zero byte inside, or what looks like UTF-8: refused before any note
+    EXPECT_EQ(result.messages, NotesOfTheRecordByRecordLook(file))
+        << ::testing::PrintToString(file);
+}
+
+// Export looks for those marks 64 bytes at a time and gives only the records that may hold one to
+// the record-by-record look: a mark at every place around the blocks' edges, in files with either
+// line end, and random files, give the same notes.
+TEST(SheetExportTest, TellsWhatReadingDropsAsTheRecordByRecordLookDoes) {
+    const std::string pieces[] = {"\"", "\"\"", "+",    "+\n",   "\n",  "\r",    "\r\n",
+                                  ",",  "\n,",  "+\n,", "\",\"", "\r+", "\"+\n", "+\n\""};
+    for (const std::string lineEnd : {"\n", "\r\n"}) {
+        std::string clean;
+        for (int n = 0; clean.size() < 200; ++n)
+            clean += "\"Q" + std::string(n % 7, 'q') + "\",\"a\",\"b,c\",\"\",\"d\"," +
+                     std::to_string(n % 4) + ",\"x+\ny\"" + lineEnd;
+        EXPECT_EQ(CheckForExport(clean, "q.csv").messages, std::vector<std::string>{});
+        for (const std::string& piece : pieces)
+            for (std::size_t at = 0; at <= clean.size(); ++at) {
+                std::string file = clean;
+                file.insert(at, piece);
+                ExpectTheNotesOfTheRecordByRecordLook(file);
+                ExpectTheNotesOfTheRecordByRecordLook(file.substr(0, at + piece.size()));
+                ExpectTheNotesOfTheRecordByRecordLook(file.substr(0, at + piece.size()) + '\0');
+            }
+    }
+    // Records of fields quoted or not, with now and then a mark, a line break or a comma inside.
+    std::mt19937 random(64);
+    for (int round = 0; round < 20000; ++round) {
+        std::string file;
+        const auto marks = 1 + random() % 300; // one byte in so many is a mark
+        for (auto records = random() % 12; records > 0; --records) {
+            const std::size_t fields = random() % 9 == 0 ? random() % 9 : 7;
+            for (std::size_t f = 0; f < fields; ++f) {
+                const bool quoted = random() % 4 != 0;
+                file += f > 0 ? "," : "";
+                file += quoted ? "\"" : "";
+                for (auto length = random() % 30; length > 0; --length)
+                    file += random() % marks == 0 ? std::string(1, "\"+,\r\n"[random() % 5])
+                            : random() % 40 == 0  ? std::string(random() % 2 ? "+\n" : ",")
+                                                  : std::string(1, "ab \x82\xA0"[random() % 5]);
+                file += quoted ? "\"" : "";
+            }
+            file += random() % 5 == 0 ? "\r\n" : "\n";
+        }
+        if (random() % 2 == 0 && !file.empty())
+            file.pop_back();
+        ExpectTheNotesOfTheRecordByRecordLook(random() % 8 == 0 ? file + '\0' : file);
+    }
 }
 
 // ---- import
