@@ -128,34 +128,113 @@ bool ToCell(std::string_view text, std::string& cell) {
     return true;
 }
 
-// A question text as a CSV cell, made straight in `out`: the text as ToCell gives it, between
-// quotation marks and guarded against formulas. `marks`: the text may hold a CR or a quotation
-// mark, which most texts do not, so that those need no looking for. False when a byte is not code
-// page 932.
-bool AppendCsvText(std::string& out, std::string_view text, bool marks) {
+// A question text as a CSV cell, appended to `out`: the text as ToCell gives it, between
+// quotation marks, its own doubled, and guarded against formulas. False when a byte is not code
+// page 932. The way for a text that holds a quotation mark, which most do not.
+bool AppendCsvText(std::string& out, std::string_view text) {
     const CellStart start = StartOf(text, cp932::Decode); // the same characters as in UTF-8
-    const std::size_t apostrophes = start.apostrophes + (start.formula ? 1 : 0);
-    const std::size_t open = out.size();
-    out += '"';
-    if (apostrophes > 0)
-        out.append(apostrophes, '\'');
-    const std::size_t begin = out.size();
-    // ASCII is the same in both encodings: most texts but a Japanese comment are copied whole.
-    const bool decoded =
-        byte_words::IsAscii(text) ? (out += text, true) : AppendCp932(out, text, Escape::None) == 0;
-    if (marks) {
-        for (std::size_t cr = out.find('\r', begin); cr != std::string::npos;
-             cr = out.find('\r', cr + 1))
-            out[cr] = '\n';
-        if (out.find('"', begin) != std::string::npos) { // quoted again, its own doubled
-            const std::string cell = out.substr(begin);
-            out.resize(open);
-            AppendCsvCell(out, cell, apostrophes);
-            return decoded;
-        }
-    }
-    out += '"';
+    std::string cell;
+    const bool decoded = ToCell(text, cell);
+    AppendCsvCell(out, cell, start.apostrophes + (start.formula ? 1 : 0));
     return decoded;
+}
+
+// What of a text a cell needs to look at: bytes beyond ASCII, a carriage return (a line break,
+// which goes out as LF), a quotation mark. Eight bytes at a time; the last eight of a longer text
+// read where it ends, overlapping the word before.
+struct TextKinds {
+    bool beyondAscii, lineBreak, quote;
+};
+
+TextKinds KindsOf(std::string_view text) {
+    using namespace byte_words;
+    std::uint64_t bits = 0, lineBreaks = 0, quotes = 0;
+    const auto look = [&](std::uint64_t word) {
+        bits |= word;
+        lineBreaks |= Equal(word, '\r');
+        quotes |= Equal(word, '"');
+    };
+    const std::size_t size = text.size();
+    if (size >= 8) {
+        for (std::size_t i = 0; i + 8 <= size; i += 8)
+            look(At(text.data() + i));
+        look(At(text.data() + size - 8));
+    } else {
+        std::uint64_t word = 0; // its zero bytes are neither mark
+        for (std::size_t i = 0; i < size; ++i)
+            word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+        look(word);
+    }
+    return {(bits & kHighs) != 0, lineBreaks != 0, quotes != 0};
+}
+
+// The CSV, written through a pointer at the end of `out` into room made a piece at a time (zeros
+// until written over), and cut to what was written at the end: no call to make room, nor a copy
+// of a cell, for each piece of a row.
+class CsvWriter {
+public:
+    explicit CsvWriter(std::string& out) : m_out(out), m_end(out.size()) {}
+
+    // Where to write `need` bytes at the most.
+    char* Room(std::size_t need) {
+        if (m_out.size() - m_end < need)
+            m_out.resize(m_end + std::max(need, kPiece));
+        return m_out.data() + m_end;
+    }
+    // What was written ends at `end`.
+    void Wrote(const char* end) { m_end = static_cast<std::size_t>(end - m_out.data()); }
+
+    // `out` as written so far, to be appended to; Room then writes after what it holds.
+    std::string& Cut() {
+        m_out.resize(m_end);
+        return m_out;
+    }
+    void Appended() { m_end = m_out.size(); }
+
+private:
+    static constexpr std::size_t kPiece = std::size_t{64} << 10; // stays in the cache
+    std::string& m_out;
+    std::size_t m_end;
+};
+
+// The room that a question's row takes at the most: its texts in UTF-8 (with what PutCp932 may
+// write past them), their apostrophes, quotation marks and commas, the answer and the line end.
+std::size_t RowRoom(std::string_view texts) {
+    return Cp932Room(texts.size()) + 160;
+}
+
+// A question text as a CSV cell, written at `at` (in RowRoom): as AppendCsvText gives it, for a
+// text that holds no quotation mark. Returns the cell's end; `decoded` false when a byte is not
+// code page 932.
+char* PutCsvText(char* at, std::string_view text, const TextKinds& kinds, bool& decoded) {
+    const CellStart start = StartOf(text, cp932::Decode);
+    *at++ = '"';
+    for (std::size_t n = start.apostrophes + (start.formula ? 1 : 0); n > 0; --n)
+        *at++ = '\'';
+    char* const begin = at;
+    if (kinds.beyondAscii) {
+        std::size_t undecodable = 0;
+        at = utf8_output::PutCp932(at, text, Escape::None, undecodable);
+        decoded = undecodable == 0;
+    } else {
+        std::memcpy(at, text.data(), text.size()); // ASCII is the same in both encodings
+        at += text.size();
+    }
+    if (kinds.lineBreak)
+        for (char* cr = begin; (cr = static_cast<char*>(std::memchr(cr, '\r', 
+                                   static_cast<std::size_t>(at - cr)))) != nullptr;)
+            *cr++ = '\n';
+    *at++ = '"';
+    return at;
+}
+
+// The answer: a letter, or the index's number.
+char* PutAnswer(char* at, std::int32_t correct) {
+    if (IsLetter(correct)) {
+        *at++ = kLetters[static_cast<std::size_t>(correct)];
+        return at;
+    }
+    return std::to_chars(at, at + 11, correct).ptr;
 }
 
 std::size_t CharactersOf(std::string_view utf8Text) {
@@ -540,22 +619,37 @@ bool WriteCsv(const CQuestionList& questions, std::size_t fileSize, std::string_
     for (std::size_t c = 0; c < kColumnCount; ++c)
         (csv += c > 0 ? "," : "") += kColumns[c];
     csv += "\r\n";
+    CsvWriter writer(csv);
     bool problems = false;
     EachQuestion(questions, [&](std::size_t number, const QuestionCells& q) {
-        const bool marks =
-            q.all.find('\r') != std::string_view::npos || q.all.find('"') != std::string_view::npos;
+        char* at = writer.Room(RowRoom(q.all));
         for (std::size_t c = 0; c < kColumnCount; ++c) {
             if (c > 0)
-                csv += ',';
+                *at++ = ',';
             if (c == kAnswerColumn) {
-                AppendAnswer(csv, q.correct);
-            } else if (!AppendCsvText(csv, q.texts[c], marks)) {
+                at = PutAnswer(at, q.correct);
+                continue;
+            }
+            const TextKinds kinds = KindsOf(q.texts[c]);
+            bool decoded = true;
+            if (!kinds.quote) {
+                at = PutCsvText(at, q.texts[c], kinds, decoded);
+            } else {
+                writer.Wrote(at);
+                decoded = AppendCsvText(writer.Cut(), q.texts[c]);
+                writer.Appended();
+                at = writer.Room(RowRoom(q.all));
+            }
+            if (!decoded) {
                 SayNotCp932(result, name, number, c, q.texts[c]);
                 problems = true;
             }
         }
-        csv += "\r\n";
+        *at++ = '\r';
+        *at++ = '\n';
+        writer.Wrote(at);
     });
+    writer.Cut();
     if (problems)
         csv.clear();
     return !problems;
