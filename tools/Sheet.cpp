@@ -221,8 +221,9 @@ char* PutCsvText(char* at, std::string_view text, const TextKinds& kinds, bool& 
         at += text.size();
     }
     if (kinds.lineBreak)
-        for (char* cr = begin; (cr = static_cast<char*>(std::memchr(cr, '\r', 
-                                   static_cast<std::size_t>(at - cr)))) != nullptr;)
+        for (char* cr = begin;
+             (cr = static_cast<char*>(std::memchr(cr, '\r', static_cast<std::size_t>(at - cr)))) !=
+             nullptr;)
             *cr++ = '\n';
     *at++ = '"';
     return at;

@@ -207,6 +207,42 @@ TEST(SheetExportTest, ReportsTheQuotesAndPlusSignsThatReadingDropped) {
                   "feed; MORVA drops it: use ＋ instead"}));
 }
 
+// Export looks at a text eight bytes at a time for what it must not copy as it stands: a byte
+// beyond ASCII, a line break (CR, which goes out as LF), a quotation mark (doubled). Each, at every
+// place around the words, in an ASCII text and in one that is decoded, in the first column and
+// the last, gives the cell that the reader's text makes.
+TEST(SheetExportTest, FindsEachMarkWhereverItStands) {
+    const auto cellOf = [](const std::string_view text) {
+        std::string cell = text.starts_with('\r') ? "\"'" : "\""; // a line break first is a start
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text.substr(i, 2) == "\x82\xA0")
+                cell += "\xE3\x81\x82", ++i;
+            else
+                cell += text[i] == '\r' ? "\n" : text[i] == '"' ? "\"\"" : text.substr(i, 1);
+        return cell + '"';
+    };
+    for (const std::string mark : {"\r+\n", "\"", "\x82\xA0"})
+        for (const std::string last : {"", "\x82\xA0"})
+            for (std::size_t before = 0; before <= 17; ++before)
+                for (const std::size_t after : {0, 1, 7, 8, 9}) {
+                    const std::string text =
+                        std::string(before, 'a') + mark + std::string(after, 'b') + last;
+                    for (const std::string& file : {text + ",b,c,d,e,0,x", "Q,b,c,d,e,0," + text}) {
+                        SCOPED_TRACE(::testing::PrintToString(file));
+                        const CQuestionList read = ReadQuestionText(file);
+                        const CQuestion& q = *read[0];
+                        std::string row;
+                        for (std::size_t c = 0; c < 7; ++c)
+                            row += (c > 0 ? "," : "") +
+                                   (c == 5 ? std::string("A")
+                                           : cellOf(c == 0   ? q.GetText()
+                                                    : c == 6 ? q.GetComment()
+                                                             : q.GetChoice(c - 1)));
+                        EXPECT_EQ(Exported(file), row + "\r\n");
+                    }
+                }
+}
+
 // The notes of what reading drops, as the record-by-record look gives them, for a file that export
 // takes; with the note of a final zero byte, which comes first.
 std::vector<std::string> NotesOfTheRecordByRecordLook(const std::string& file) {
