@@ -23,6 +23,10 @@
 #include <span>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::size_t kColumnCount = kFieldCount; // a column for each field of a record
@@ -105,6 +109,15 @@ CellStart StartPastFirstByte(std::string_view cell, Decoder decode) {
 
 // ---- export
 
+// The start of a code page 932 text, which is guarded as its characters in UTF-8 are. A byte
+// beyond ASCII other than 0x81 begins a character that is neither a blank nor a start: the
+// full-width space and starts are 0x81 0x40, 0x81 0x81, 0x81 0x7B, 0x81 0x7C and 0x81 0x97.
+CellStart StartOfCp932(std::string_view text) {
+    return !text.empty() && static_cast<unsigned char>(text[0]) > 0x81
+               ? CellStart{0, false}
+               : StartOf(text, cp932::Decode);
+}
+
 // Whether the answer goes out as A to D; an index outside 0 to 3 goes out as its number.
 bool IsLetter(std::int32_t correct) {
     return correct >= 0 && correct < 4;
@@ -132,7 +145,7 @@ bool ToCell(std::string_view text, std::string& cell) {
 // quotation marks, its own doubled, and guarded against formulas. False when a byte is not code
 // page 932. The way for a text that holds a quotation mark, which most do not.
 bool AppendCsvText(std::string& out, std::string_view text) {
-    const CellStart start = StartOf(text, cp932::Decode); // the same characters as in UTF-8
+    const CellStart start = StartOfCp932(text);
     std::string cell;
     const bool decoded = ToCell(text, cell);
     AppendCsvCell(out, cell, start.apostrophes + (start.formula ? 1 : 0));
@@ -140,29 +153,46 @@ bool AppendCsvText(std::string& out, std::string_view text) {
 }
 
 // What of a text a cell needs to look at: bytes beyond ASCII, a carriage return (a line break,
-// which goes out as LF), a quotation mark. Eight bytes at a time; the last eight of a longer text
-// read where it ends, overlapping the word before.
+// which goes out as LF), a quotation mark. Sixteen bytes at a time where the processor can, else
+// eight in a word; the last piece of a longer text read where it ends, overlapping the one before.
 struct TextKinds {
     bool beyondAscii, lineBreak, quote;
 };
 
 TextKinds KindsOf(std::string_view text) {
     using namespace byte_words;
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+#if defined(__SSE2__)
+    if (size >= 16) {
+        __m128i bits = _mm_setzero_si128(), lineBreaks = bits, quotes = bits;
+        const auto look = [&](const char* at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            bits = _mm_or_si128(bits, v);
+            lineBreaks = _mm_or_si128(lineBreaks, _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+            quotes = _mm_or_si128(quotes, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+        };
+        for (std::size_t i = 0; i + 16 <= size; i += 16)
+            look(data + i);
+        look(data + size - 16);
+        return {_mm_movemask_epi8(bits) != 0, _mm_movemask_epi8(lineBreaks) != 0,
+                _mm_movemask_epi8(quotes) != 0};
+    }
+#endif
     std::uint64_t bits = 0, lineBreaks = 0, quotes = 0;
     const auto look = [&](std::uint64_t word) {
         bits |= word;
         lineBreaks |= Equal(word, '\r');
         quotes |= Equal(word, '"');
     };
-    const std::size_t size = text.size();
     if (size >= 8) {
         for (std::size_t i = 0; i + 8 <= size; i += 8)
-            look(At(text.data() + i));
-        look(At(text.data() + size - 8));
+            look(At(data + i));
+        look(At(data + size - 8));
     } else {
         std::uint64_t word = 0; // its zero bytes are neither mark
         for (std::size_t i = 0; i < size; ++i)
-            word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+            word |= std::uint64_t{static_cast<unsigned char>(data[i])} << (8 * i);
         look(word);
     }
     return {(bits & kHighs) != 0, lineBreaks != 0, quotes != 0};
@@ -207,7 +237,7 @@ std::size_t RowRoom(std::string_view texts) {
 // text that holds no quotation mark. Returns the cell's end; `decoded` false when a byte is not
 // code page 932.
 char* PutCsvText(char* at, std::string_view text, const TextKinds& kinds, bool& decoded) {
-    const CellStart start = StartOf(text, cp932::Decode);
+    const CellStart start = StartOfCp932(text);
     *at++ = '"';
     for (std::size_t n = start.apostrophes + (start.formula ? 1 : 0); n > 0; --n)
         *at++ = '\'';
@@ -570,11 +600,10 @@ std::vector<Suspect> SuspectRecords(std::string_view text) {
     return suspects;
 }
 
-// The quote and plus warnings of DroppedMarks for a whole file: only the records that may hold
-// one are given to it, each with the line feed that ends it (or the zero byte after the last), so
-// that each reads as it does in the file.
-std::vector<QuestionWarning> DroppedMarksFound(std::string_view bytes) {
-    const std::string_view text = ReadableText(bytes);
+// The quote and plus warnings of DroppedMarks for a whole file, of which `text` is the readable
+// text: only the records that may hold one are given to it, each with the line feed that ends it
+// (or the zero byte after the last), so that each reads as it does in the file.
+std::vector<QuestionWarning> DroppedMarksFound(std::string_view bytes, std::string_view text) {
     std::vector<QuestionWarning> dropped;
     for (const Suspect& s : SuspectRecords(text)) {
         std::size_t end = s.begin;
@@ -933,7 +962,7 @@ SheetResult CheckForExport(std::string_view questionFile, std::string_view name)
     }
     if (result.status != SheetStatus::Done)
         return result;
-    for (const QuestionWarning& dropped : DroppedMarksFound(questionFile))
+    for (const QuestionWarning& dropped : DroppedMarksFound(questionFile, text))
         say("question " + std::to_string(dropped.number) + ", line " +
             std::to_string(dropped.warning.line) + ": " + dropped.warning.what);
     return result;

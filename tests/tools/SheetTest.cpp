@@ -209,8 +209,8 @@ TEST(SheetExportTest, ReportsTheQuotesAndPlusSignsThatReadingDropped) {
 
 // Export looks at a text eight bytes at a time for what it must not copy as it stands: a byte
 // beyond ASCII, a line break (CR, which goes out as LF), a quotation mark (doubled). Each, at every
-// place around the words, in an ASCII text and in one that is decoded, in the first column and
-// the last, gives the cell that the reader's text makes.
+// place around the words and pieces of sixteen, in an ASCII text and in one that is decoded, in the
+// first column and the last, gives the cell that the reader's text makes.
 TEST(SheetExportTest, FindsEachMarkWhereverItStands) {
     const auto cellOf = [](const std::string_view text) {
         std::string cell = text.starts_with('\r') ? "\"'" : "\""; // a line break first is a start
@@ -223,7 +223,7 @@ TEST(SheetExportTest, FindsEachMarkWhereverItStands) {
     };
     for (const std::string mark : {"\r+\n", "\"", "\x82\xA0"})
         for (const std::string last : {"", "\x82\xA0"})
-            for (std::size_t before = 0; before <= 17; ++before)
+            for (std::size_t before = 0; before <= 33; ++before)
                 for (const std::size_t after : {0, 1, 7, 8, 9}) {
                     const std::string text =
                         std::string(before, 'a') + mark + std::string(after, 'b') + last;
