@@ -153,47 +153,52 @@ bool AppendCsvText(std::string& out, std::string_view text) {
 }
 
 // What of a text a cell needs to look at: bytes beyond ASCII, a carriage return (a line break,
-// which goes out as LF), a quotation mark. Sixteen bytes at a time where the processor can, else
-// eight in a word; the last piece of a longer text read where it ends, overlapping the one before.
+// which goes out as LF), a quotation mark.
 struct TextKinds {
     bool beyondAscii, lineBreak, quote;
 };
 
-TextKinds KindsOf(std::string_view text) {
+// Copies `text` to `out` while it looks at it: sixteen bytes at a time where the processor can,
+// else eight in a word; the last piece of a longer text read and written where it ends,
+// overlapping the one before. A text of fewer than eight bytes is written as a word: `out` has
+// room for eight.
+TextKinds CopyLooking(std::string_view text, char* out) {
     using namespace byte_words;
     const char* const data = text.data();
     const std::size_t size = text.size();
 #if defined(__SSE2__)
     if (size >= 16) {
         __m128i bits = _mm_setzero_si128(), lineBreaks = bits, quotes = bits;
-        const auto look = [&](const char* at) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const auto look = [&](std::size_t i) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
             bits = _mm_or_si128(bits, v);
             lineBreaks = _mm_or_si128(lineBreaks, _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
             quotes = _mm_or_si128(quotes, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
         };
         for (std::size_t i = 0; i + 16 <= size; i += 16)
-            look(data + i);
-        look(data + size - 16);
+            look(i);
+        look(size - 16);
         return {_mm_movemask_epi8(bits) != 0, _mm_movemask_epi8(lineBreaks) != 0,
                 _mm_movemask_epi8(quotes) != 0};
     }
 #endif
     std::uint64_t bits = 0, lineBreaks = 0, quotes = 0;
-    const auto look = [&](std::uint64_t word) {
+    const auto look = [&](std::uint64_t word, std::size_t i) {
+        Put(out + i, word);
         bits |= word;
         lineBreaks |= Equal(word, '\r');
         quotes |= Equal(word, '"');
     };
     if (size >= 8) {
         for (std::size_t i = 0; i + 8 <= size; i += 8)
-            look(At(data + i));
-        look(At(data + size - 8));
+            look(At(data + i), i);
+        look(At(data + size - 8), size - 8);
     } else {
         std::uint64_t word = 0; // its zero bytes are neither mark
         for (std::size_t i = 0; i < size; ++i)
             word |= std::uint64_t{static_cast<unsigned char>(data[i])} << (8 * i);
-        look(word);
+        look(word, 0);
     }
     return {(bits & kHighs) != 0, lineBreaks != 0, quotes != 0};
 }
@@ -234,21 +239,22 @@ std::size_t RowRoom(std::string_view texts) {
 }
 
 // A question text as a CSV cell, written at `at` (in RowRoom): as AppendCsvText gives it, for a
-// text that holds no quotation mark. Returns the cell's end; `decoded` false when a byte is not
-// code page 932.
-char* PutCsvText(char* at, std::string_view text, const TextKinds& kinds, bool& decoded) {
+// text that holds no quotation mark. Returns the cell's end, or nullptr, and nothing written, for
+// a text that holds one; `decoded` false when a byte is not code page 932.
+char* PutCsvText(char* at, std::string_view text, bool& decoded) {
     const CellStart start = StartOfCp932(text);
     *at++ = '"';
     for (std::size_t n = start.apostrophes + (start.formula ? 1 : 0); n > 0; --n)
         *at++ = '\'';
     char* const begin = at;
+    const TextKinds kinds = CopyLooking(text, begin); // ASCII is the same in both encodings
+    if (kinds.quote)
+        return nullptr;
+    at += text.size();
     if (kinds.beyondAscii) {
         std::size_t undecodable = 0;
-        at = utf8_output::PutCp932(at, text, Escape::None, undecodable);
+        at = utf8_output::PutCp932(begin, text, Escape::None, undecodable);
         decoded = undecodable == 0;
-    } else {
-        std::memcpy(at, text.data(), text.size()); // ASCII is the same in both encodings
-        at += text.size();
     }
     if (kinds.lineBreak)
         for (char* cr = begin;
@@ -660,10 +666,9 @@ bool WriteCsv(const CQuestionList& questions, std::size_t fileSize, std::string_
                 at = PutAnswer(at, q.correct);
                 continue;
             }
-            const TextKinds kinds = KindsOf(q.texts[c]);
             bool decoded = true;
-            if (!kinds.quote) {
-                at = PutCsvText(at, q.texts[c], kinds, decoded);
+            if (char* const end = PutCsvText(at, q.texts[c], decoded)) {
+                at = end;
             } else {
                 writer.Wrote(at);
                 decoded = AppendCsvText(writer.Cut(), q.texts[c]);
