@@ -525,16 +525,18 @@ std::uint64_t Below(std::size_t bit) {
 // line feed, and each of its quotation marks, counted from the record's start, opens a field (at
 // the record's start, or after a comma that ends a field: one outside quotes with no line feed
 // before it) or closes one (before a comma, the record's end, or a carriage return that ends it).
-// Of most files no record is left; those that are go through DroppedMarks.
-std::vector<Suspect> SuspectRecords(std::string_view text) {
+// Of most files no record is left; those that are go through DroppedMarks. The readable text is
+// found on the way: a file's bytes up to its first zero byte, as `textSize`.
+std::vector<Suspect> SuspectRecords(std::string_view bytes, std::size_t& textSize) {
     std::vector<Suspect> suspects;
-    const std::size_t n = text.size();
+    const std::string_view text = bytes;
+    std::size_t n = bytes.size(); // until a zero byte is found
     const auto suspect = [&suspects](const Suspect& s) {
         if (suspects.empty() || suspects.back().begin != s.begin)
             suspects.push_back(s);
     };
     // A closing quote at `p` before a carriage return that ends the record.
-    const auto beforeCrEnd = [text, n](std::size_t p) {
+    const auto beforeCrEnd = [text, &n](std::size_t p) {
         return text[p + 1] == '\r' && (p + 2 == n || text[p + 2] == kLineFeed);
     };
     Suspect current{0, 1, 1};               // the record that the block starts in
@@ -546,7 +548,7 @@ std::vector<Suspect> SuspectRecords(std::string_view text) {
     constexpr std::size_t kRun = 32; // blocks classified at a time
     ByteMasks run[kRun];
     for (std::size_t base = 0, runBase = 0, runSize = 0; base < n; base += kBlockSize) {
-        const std::size_t size = std::min(kBlockSize, n - base);
+        std::size_t size = std::min(kBlockSize, n - base);
         if (base == runBase + runSize * kBlockSize) {
             runBase = base;
             runSize = std::min(kRun, (n - base) / kBlockSize);
@@ -556,6 +558,14 @@ std::vector<Suspect> SuspectRecords(std::string_view text) {
                 run[0] = ClassifyBytes(text.data() + base, size), runSize = 1;
         }
         const ByteMasks& m = run[(base - runBase) / kBlockSize];
+        // A zero byte ends the text. The bytes after it in its block are looked at too, but only
+        // a file that ends in it is given notes: one with bytes after it is refused.
+        if (const std::uint64_t zeros = m.zero & Below(size); zeros != 0) {
+            size = static_cast<std::size_t>(std::countr_zero(zeros));
+            n = base + size;
+            if (size == 0)
+                break;
+        }
         const std::uint64_t ends = m.lineFeed & ~(m.plus << 1 | plusBefore);
         const std::uint64_t separators = m.comma & ~(m.lineFeed << 1 | lineFeedBefore);
         const std::uint64_t textEnd = size < kBlockSize ? std::uint64_t{1} << size : 0;
@@ -603,15 +613,19 @@ std::vector<Suspect> SuspectRecords(std::string_view text) {
     // A plus sign last in the text, or a record that it ends inside quotes.
     if (plusBefore != 0 || inside != 0)
         suspect(current);
+    textSize = n;
     return suspects;
 }
 
-// The quote and plus warnings of DroppedMarks for a whole file, of which `text` is the readable
-// text: only the records that may hold one are given to it, each with the line feed that ends it
-// (or the zero byte after the last), so that each reads as it does in the file.
-std::vector<QuestionWarning> DroppedMarksFound(std::string_view bytes, std::string_view text) {
+// The quote and plus warnings of DroppedMarks for a whole file, of whose readable text
+// `suspects` are the records that may hold one: only those are given to it, each with the line
+// feed that ends it (or the zero byte after the last), so that each reads as it does in the file.
+std::vector<QuestionWarning> DroppedMarksFound(std::string_view bytes,
+                                               const std::vector<Suspect>& suspects,
+                                               std::size_t textSize) {
+    const std::string_view text = bytes.substr(0, textSize);
     std::vector<QuestionWarning> dropped;
-    for (const Suspect& s : SuspectRecords(text)) {
+    for (const Suspect& s : suspects) {
         std::size_t end = s.begin;
         for (;; ++end) {
             end = text.find(kLineFeed, end);
@@ -946,7 +960,9 @@ SheetResult CheckForExport(std::string_view questionFile, std::string_view name)
     const auto say = [&](const std::string& what) {
         result.messages.push_back(std::string(name) + ": " + what);
     };
-    const std::string_view text = ReadableText(questionFile);
+    std::size_t textSize = 0;
+    const std::vector<Suspect> suspects = SuspectRecords(questionFile, textSize);
+    const std::string_view text = questionFile.substr(0, textSize);
     if (const std::optional<Warning> utf8 = Utf8WarningOf(questionFile)) {
         say("line " + std::to_string(utf8->line) + ": " + utf8->what);
         result.status = SheetStatus::Problems;
@@ -967,7 +983,7 @@ SheetResult CheckForExport(std::string_view questionFile, std::string_view name)
     }
     if (result.status != SheetStatus::Done)
         return result;
-    for (const QuestionWarning& dropped : DroppedMarksFound(questionFile, text))
+    for (const QuestionWarning& dropped : DroppedMarksFound(questionFile, suspects, textSize))
         say("question " + std::to_string(dropped.number) + ", line " +
             std::to_string(dropped.warning.line) + ": " + dropped.warning.what);
     return result;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -266,7 +267,7 @@ void ExpectTheNotesOfTheRecordByRecordLook(const std::string& file) {
 
 // Export looks for those marks 64 bytes at a time and gives only the records that may hold one to
 // the record-by-record look: a mark at every place around the blocks' edges, in files with either
-// line end, and random files, give the same notes.
+// line end, and random files, give the same notes; and a zero byte anywhere ends the text there.
 TEST(SheetExportTest, TellsWhatReadingDropsAsTheRecordByRecordLookDoes) {
     const std::string pieces[] = {"\"", "\"\"", "+",    "+\n",   "\n",  "\r",    "\r\n",
                                   ",",  "\n,",  "+\n,", "\",\"", "\r+", "\"+\n", "+\n\""};
@@ -284,6 +285,17 @@ TEST(SheetExportTest, TellsWhatReadingDropsAsTheRecordByRecordLookDoes) {
                 ExpectTheNotesOfTheRecordByRecordLook(file.substr(0, at + piece.size()));
                 ExpectTheNotesOfTheRecordByRecordLook(file.substr(0, at + piece.size()) + '\0');
             }
+        // The readable text is found on the way: where a zero byte cuts it short.
+        for (std::size_t at = 0; at < clean.size(); ++at) {
+            const std::string file = clean.substr(0, at) + '\0' + clean.substr(at);
+            const SheetResult result = CheckForExport(file, "q.csv");
+            const auto line = 1 + std::count(clean.begin(), clean.begin() + at, '\n');
+            ASSERT_EQ(result.messages.size(), 1u);
+            EXPECT_TRUE(result.messages[0].starts_with("q.csv: line " + std::to_string(line) +
+                                                       ": a zero byte at offset " +
+                                                       std::to_string(at) + " cuts"))
+                << result.messages[0];
+        }
     }
     // Records of fields quoted or not, with now and then a mark, a line break or a comma inside.
     std::mt19937 random(64);
