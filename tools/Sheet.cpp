@@ -529,15 +529,14 @@ std::uint64_t Below(std::size_t bit) {
 // found on the way: a file's bytes up to its first zero byte, as `textSize`.
 std::vector<Suspect> SuspectRecords(std::string_view bytes, std::size_t& textSize) {
     std::vector<Suspect> suspects;
-    const std::string_view text = bytes;
     std::size_t n = bytes.size(); // until a zero byte is found
     const auto suspect = [&suspects](const Suspect& s) {
         if (suspects.empty() || suspects.back().begin != s.begin)
             suspects.push_back(s);
     };
     // A closing quote at `p` before a carriage return that ends the record.
-    const auto beforeCrEnd = [text, &n](std::size_t p) {
-        return text[p + 1] == '\r' && (p + 2 == n || text[p + 2] == kLineFeed);
+    const auto beforeCrEnd = [bytes, &n](std::size_t p) {
+        return bytes[p + 1] == '\r' && (p + 2 == n || bytes[p + 2] == kLineFeed);
     };
     Suspect current{0, 1, 1};               // the record that the block starts in
     std::size_t records = 0, lineFeeds = 0; // ended, and found, before the block
@@ -553,9 +552,9 @@ std::vector<Suspect> SuspectRecords(std::string_view bytes, std::size_t& textSiz
             runBase = base;
             runSize = std::min(kRun, (n - base) / kBlockSize);
             if (runSize > 0)
-                ClassifyBlocks(text.data() + base, runSize, run);
+                ClassifyBlocks(bytes.data() + base, runSize, run);
             else
-                run[0] = ClassifyBytes(text.data() + base, size), runSize = 1;
+                run[0] = ClassifyBytes(bytes.data() + base, size), runSize = 1;
         }
         const ByteMasks& m = run[(base - runBase) / kBlockSize];
         // A zero byte ends the text. The bytes after it in its block are looked at too, but only

@@ -8,7 +8,7 @@
 // - export's notes of the quotation marks and plus signs that reading drops are those of
 //   morva-check's record-by-record look.
 
-#include "Checks.h"
+#include "ExportNotes.h"
 #include "FuzzCheck.h"
 #include "Sheet.h"
 #include "Utf8.h"
@@ -16,9 +16,7 @@
 #include "Utf8Sniff.h"
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -29,18 +27,6 @@ bool Utf8(const SheetResult& result) {
         if (FirstInvalidUtf8(message) != std::string_view::npos)
             return false;
     return true;
-}
-
-// The notes that export gives of a file it takes, from the record-by-record look.
-std::vector<std::string> NotesOf(std::string_view file) {
-    std::vector<std::string> notes;
-    if (file.ends_with('\0'))
-        notes.push_back("fuzz: note: the file ends in a zero byte, which MORVA ignores; the sheet "
-                        "leaves it out");
-    for (const QuestionWarning& d : DroppedMarks(file))
-        notes.push_back("fuzz: question " + std::to_string(d.number) + ", line " +
-                        std::to_string(d.warning.line) + ": " + d.warning.what);
-    return notes;
 }
 
 } // namespace
@@ -70,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const SheetResult exported = ExportSheet(input, "fuzz");
     Check(exported.status != SheetStatus::Done || Utf8(exported), "an export is no UTF-8", input);
     const SheetResult checked = CheckForExport(input, "fuzz");
-    Check(checked.status != SheetStatus::Done || checked.messages == NotesOf(input),
+    Check(checked.status != SheetStatus::Done ||
+              checked.messages == NotesOfTheRecordByRecordLook(input, "fuzz"),
           "export's notes are not those of the record-by-record look", input);
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "Sheet.h"
 
-#include "Checks.h"
 #include "Csv.h"
+#include "ExportNotes.h"
 #include "QuestionFile.h"
 
 #include <gtest/gtest.h>
@@ -244,24 +244,11 @@ TEST(SheetExportTest, FindsEachMarkWhereverItStands) {
                 }
 }
 
-// The notes of what reading drops, as the record-by-record look gives them, for a file that export
-// takes; with the note of a final zero byte, which comes first.
-std::vector<std::string> NotesOfTheRecordByRecordLook(const std::string& file) {
-    std::vector<std::string> notes;
-    if (file.ends_with('\0'))
-        notes.push_back("q.csv: note: the file ends in a zero byte, which MORVA ignores; the sheet "
-                        "leaves it out");
-    for (const QuestionWarning& d : DroppedMarks(file))
-        notes.push_back("q.csv: question " + std::to_string(d.number) + ", line " +
-                        std::to_string(d.warning.line) + ": " + d.warning.what);
-    return notes;
-}
-
 void ExpectTheNotesOfTheRecordByRecordLook(const std::string& file) {
     const SheetResult result = CheckForExport(file, "q.csv");
     if (result.status != SheetStatus::Done)
         return; // a zero byte inside, or what looks like UTF-8: refused before any note
-    EXPECT_EQ(result.messages, NotesOfTheRecordByRecordLook(file))
+    EXPECT_EQ(result.messages, NotesOfTheRecordByRecordLook(file, "q.csv"))
         << ::testing::PrintToString(file);
 }
 
