@@ -556,14 +556,15 @@ std::vector<Suspect> SuspectRecords(std::string_view bytes, std::size_t& textSiz
             else
                 run[0] = ClassifyBytes(bytes.data() + base, size), runSize = 1;
         }
-        const ByteMasks& m = run[(base - runBase) / kBlockSize];
-        // A zero byte ends the text. The bytes after it in its block are looked at too, but only
-        // a file that ends in it is given notes: one with bytes after it is refused.
+        ByteMasks m = run[(base - runBase) / kBlockSize];
+        // A zero byte ends the text: nothing after it is looked at.
         if (const std::uint64_t zeros = m.zero & Below(size); zeros != 0) {
             size = static_cast<std::size_t>(std::countr_zero(zeros));
             n = base + size;
             if (size == 0)
                 break;
+            for (std::uint64_t* mask : {&m.quote, &m.comma, &m.lineFeed, &m.plus})
+                *mask &= Below(size);
         }
         const std::uint64_t ends = m.lineFeed & ~(m.plus << 1 | plusBefore);
         const std::uint64_t separators = m.comma & ~(m.lineFeed << 1 | lineFeedBefore);

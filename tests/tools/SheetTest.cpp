@@ -272,9 +272,10 @@ TEST(SheetExportTest, TellsWhatReadingDropsAsTheRecordByRecordLookDoes) {
                 ExpectTheNotesOfTheRecordByRecordLook(file.substr(0, at + piece.size()));
                 ExpectTheNotesOfTheRecordByRecordLook(file.substr(0, at + piece.size()) + '\0');
             }
-        // The readable text is found on the way: where a zero byte cuts it short.
+        // The readable text is found on the way: where a zero byte cuts it short. What follows
+        // it (quotation marks last, which would be looked at past the file's end) is not read.
         for (std::size_t at = 0; at < clean.size(); ++at) {
-            const std::string file = clean.substr(0, at) + '\0' + clean.substr(at);
+            const std::string file = clean.substr(0, at) + '\0' + clean.substr(at) + "\"\"";
             const SheetResult result = CheckForExport(file, "q.csv");
             const auto line = 1 + std::count(clean.begin(), clean.begin() + at, '\n');
             ASSERT_EQ(result.messages.size(), 1u);
