@@ -24,6 +24,13 @@
 // unpredictably. Smaller requests go to the heap as usual.
 void* AllocateBlock(std::size_t size); // throws std::bad_alloc
 void FreeBlock(void* block, std::size_t size) noexcept;
+// The size of a huge page, where the system has them.
+inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// A block of `size` bytes, a multiple of kHugePage, that starts on a huge page and asks for huge
+// pages; freed with FreeBlock. Only for a block that is filled whole and soon, and that is not
+// too large: the system zeroes a huge page far faster than as many small ones, but may first
+// have to compact memory to find one, which for a few pages costs little.
+void* AllocateHugePageBlock(std::size_t size); // throws std::bad_alloc
 // Makes the memory of bytes[0] to bytes[size - 1], in a block of `blockSize` bytes from
 // AllocateBlock, present before it is written: for a large block, one request for many pages
 // costs less than a fault on each. Only a hint; without it the writes bring the pages in.
