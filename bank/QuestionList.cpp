@@ -39,6 +39,7 @@ CQuestionList& CQuestionList::operator=(CQuestionList&& other) noexcept {
         m_kept = std::exchange(other.m_kept, {});
         m_texts = std::move(other.m_texts);
         m_bUnsaved = std::exchange(other.m_bUnsaved, false);
+        m_bLong = std::exchange(other.m_bLong, false);
     }
     return *this;
 }
@@ -60,6 +61,7 @@ void CQuestionList::Add(std::string_view text, std::string_view choiceA, std::st
 }
 
 std::span<char> CQuestionList::KeepBytes(FileBytes bytes) {
+    m_bLong = m_bLong || bytes.size() >= kLongFile;
     return m_kept.emplace_back(std::move(bytes));
 }
 
@@ -73,7 +75,7 @@ void CQuestionList::NewChunk() {
     if (!m_spareChunks.empty()) {
         m_chunks.push_back(m_spareChunks.back());
         m_spareChunks.pop_back();
-    } else if (m_chunks.empty()) {
+    } else if (m_chunks.empty() && !m_bLong) {
         m_chunks.push_back(static_cast<CQuestion*>(AllocateBlock(kChunkBytes)));
     } else {
         m_chunks.push_back(static_cast<CQuestion*>(AllocateHugePageBlock(kChunkBytes)));
@@ -100,7 +102,7 @@ void CQuestionList::ClearQuestionsKeepingChunks() {
 }
 
 void CQuestionList::FreeStorage(bool keepChunks) {
-    m_bUnsaved = false;
+    m_bUnsaved = m_bLong = false;
     if (m_chunks.capacity() == 0 && m_spareChunks.capacity() == 0 && m_kept.capacity() == 0 &&
         !m_texts.HasStorage())
         return; // never had storage

@@ -93,7 +93,8 @@ public:
     const_iterator end() const { return {this, m_count}; }
 
     // For the file reader: keeps a file's bytes for as long as the questions made from them. The
-    // reader lays their texts out in them.
+    // reader lays their texts out in them. A large file holds many questions: then the list's
+    // first chunk, too, is asked for in a huge page.
     std::span<char> KeepBytes(FileBytes bytes);
     // For the file reader: the bytes kept last hold nothing from `from` on, and their memory goes
     // back to the system.
@@ -109,8 +110,11 @@ public:
 
     // Questions in a chunk: a chunk is a huge page, and every chunk after a list's first is asked
     // for in one, as a list that has filled one chunk is a long one, and mostly fills the next.
+    // So is the first for a list that reads a file of kLongFile bytes or more: one of 100,000
+    // questions of 84 bytes, which fill more than a chunk.
     static constexpr std::size_t kChunkBytes = kHugePage;
     static constexpr std::size_t kChunk = kChunkBytes / sizeof(CQuestion);
+    static constexpr std::size_t kLongFile = std::size_t{8} << 20;
 
 private:
     void NewChunk();
@@ -125,4 +129,5 @@ private:
     std::vector<FileBytes> m_kept;
     Arena m_texts{4096}; // of the questions that Add took
     bool m_bUnsaved = false;
+    bool m_bLong = false; // whether a large file's questions are coming
 };
