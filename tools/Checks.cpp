@@ -1,6 +1,7 @@
 #include "Checks.h"
 
 #include "ByteClasses.h"
+#include "ByteWords.h"
 #include "ChoiceLabels.h"
 #include "ChoiceWidth.h"
 #include "FileFormat.h"
@@ -53,8 +54,10 @@ public:
         : m_text(text), m_raw(raw), m_line(line), m_cutShort(cutShort), m_out(out) {}
 
     // The checks of the record's own bytes, before the reader rewrites them. Returns the line feeds
-    // in the record; `indexAt` gets where among the warnings the index warning belongs.
-    std::size_t RunOnBytes(std::size_t& indexAt) {
+    // in the record; `indexAt` gets where among the warnings the index warning belongs. With
+    // BytesCheck::ByTexts, `decodesAsItsTexts` says whether the bytes that do not decode are left
+    // to the caller.
+    std::size_t RunOnBytes(std::size_t& indexAt, BytesCheck bytes, bool& decodesAsItsTexts) {
         // Most records hold no plus sign: the look through them that finds their shape says so.
         RecordShape shape = ShapeOf(m_raw.bytes, m_cutShort);
         m_plus = shape.plus;
@@ -73,9 +76,15 @@ public:
         }
         indexAt = m_out.size();
         CheckPlusSigns();
-        if (const std::size_t bad = FirstUndecodable(m_raw.bytes); bad != std::string_view::npos)
-            Warn(WarningKind::Bytes, "bytes that are not valid code page 932, shown as \uFFFD",
-                 bad);
+        // A record of seven fields, each a text or a quoted one, without a plus sign, is its texts
+        // and ASCII between them that no character takes as its second byte: its characters are
+        // their characters, and the index, ASCII, holds none.
+        decodesAsItsTexts = bytes == BytesCheck::ByTexts && !m_plus && !m_cutShort &&
+                            shape.fields == kFieldCount && !shape.quoteField && shape.asciiIndex;
+        if (const std::size_t bad =
+                decodesAsItsTexts ? std::string_view::npos : FirstUndecodable(m_raw.bytes);
+            bad != std::string_view::npos)
+            m_out.push_back(UndecodableWarning(m_line + LineFeeds(m_raw.bytes.substr(0, bad))));
         return shape.lineFeeds; // the plus signs taken out are no line feeds
     }
 
@@ -175,6 +184,10 @@ std::optional<Warning> Utf8WarningOf(std::string_view bytes) {
     return Utf8Warning(bytes);
 }
 
+Warning UndecodableWarning(std::size_t line) {
+    return {WarningKind::Bytes, line, "bytes that are not valid code page 932, shown as \uFFFD"};
+}
+
 FileCheck::FileCheck(std::string_view bytes, std::size_t partBytes)
     : m_copy(bytes.begin(), bytes.end()) {
     FindParts(m_copy, partBytes);
@@ -240,7 +253,7 @@ void FileCheck::FindParts(std::span<char> bytes, std::size_t partBytes) {
     }
 }
 
-CheckedPart FileCheck::Check(const FilePart& part) const {
+CheckedPart FileCheck::Check(const FilePart& part, BytesCheck bytes) const {
     // With the line feed after the part's last record when that ends in one, so that it is not
     // taken for the final one.
     const bool lineFeedAfter =
@@ -259,7 +272,7 @@ CheckedPart FileCheck::Check(const FilePart& part) const {
             c.warnings.push_back(*m_utf8);
         const std::size_t lineFeeds =
             RecordChecker(m_text, r, line, CutShort(m_text, m_cutShort, r), c.warnings)
-                .RunOnBytes(indexAt[checked.size() - 1]);
+                .RunOnBytes(indexAt[checked.size() - 1], bytes, c.decodesAsItsTexts);
         line += 1 + lineFeeds;
     }
     // Every check of the bytes is done: now the reader may lay the texts out in them. The span
@@ -295,6 +308,8 @@ std::vector<QuestionWarning> DroppedMarks(std::string_view bytes) {
 
 namespace {
 
+constexpr std::size_t kIndexField = 5; // the correct index, from 0
+
 // What a field's quotation marks come to, once it has ended; `last`: the record's last field.
 class ShapeBuilder {
 public:
@@ -309,6 +324,8 @@ public:
         const bool opened = last && m_cutShort && m_quotes == 1 && field.front() == kQuote;
         if (m_quotes != 0 && !quoted && !opened && !m_shape.quoteField)
             m_shape.quoteField = m_shape.fields;
+        if (m_shape.fields == kIndexField)
+            m_shape.asciiIndex = byte_words::IsAscii(field);
         ++m_shape.fields;
         m_quotes = 0;
     }

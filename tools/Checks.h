@@ -30,7 +30,20 @@ struct CheckedQuestion {
     std::size_t line;          // where its record starts
     const CQuestion* question; // in its part's list
     std::vector<Warning> warnings;
+    // With BytesCheck::ByTexts: its record's bytes decode just when its six texts do, and were not
+    // looked through for bytes that do not; the caller, who decodes the texts anyway, gives
+    // UndecodableWarning(line) after the warnings of the kinds before it when one does not.
+    bool decodesAsItsTexts = false;
 };
+
+// Who looks for the bytes of a record that do not decode.
+enum class BytesCheck {
+    Here,    // the check, in every record
+    ByTexts, // the caller, in the records that decode as their texts do; the check in the others
+};
+
+// The warning of a record whose bytes do not all decode, on `line`.
+Warning UndecodableWarning(std::size_t line);
 
 // The questions of a part, as the reader makes them, and their warnings.
 struct CheckedPart {
@@ -61,7 +74,7 @@ public:
     // The questions of one part as the reader makes them, with their warnings. Parts can be
     // checked side by side, each once: its bytes are checked first, then its questions are read
     // in them.
-    CheckedPart Check(const FilePart& part) const;
+    CheckedPart Check(const FilePart& part, BytesCheck bytes = BytesCheck::Here) const;
 
     // Warnings that belong to no question (a zero byte in a file that gives none).
     const std::vector<Warning>& FileWarnings() const { return m_fileWarnings; }
@@ -102,6 +115,7 @@ struct RecordShape {
     std::optional<std::size_t> quoteField; // the first field with a quotation mark inside, from 0
     std::size_t lineFeeds = 0;             // in the record
     bool plus = false;                     // whether the record holds a plus sign
+    bool asciiIndex = true;                // whether the sixth field, if any, is ASCII alone
     friend bool operator==(const RecordShape&, const RecordShape&) = default;
 };
 RecordShape ShapeOf(std::string_view record, bool cutShort = false);

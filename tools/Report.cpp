@@ -23,9 +23,11 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -141,6 +143,11 @@ char* PutText(char* at, std::string_view cp932, Escape escape) {
     return PutCp932(at, cp932, escape, undecodable);
 }
 
+// The same, adding to `undecodable` how many characters did not decode.
+char* PutText(char* at, std::string_view cp932, Escape escape, std::size_t& undecodable) {
+    return PutCp932(at, cp932, escape, undecodable);
+}
+
 template <class Integer> char* PutNumber(char* at, Integer n) {
     return std::to_chars(at, at + 24, n).ptr;
 }
@@ -166,10 +173,27 @@ public:
             // once; and the file's name in JSON.
             char* const at = report.text.Room(Cp932Room(q.GetTexts().size() + q.GetText().size()) +
                                               m_jsonPath.size() + kQuestionRoom);
-            report.text.End(m_options.json ? Json(at, c) : Plain(at, c));
-            for (const Warning& w : c.warnings)
-                m_options.json ? JsonWarning(report.text, w, &w == c.warnings.data())
+            std::size_t undecodable = 0; // in the texts
+            report.text.End(m_options.json ? Json(at, c, undecodable) : Plain(at, c, undecodable));
+            // The warning of bytes that do not decode, when the check left it to the texts, goes
+            // before those of the kinds after it.
+            std::optional<Warning> bytes;
+            if (c.decodesAsItsTexts && undecodable > 0) {
+                bytes = UndecodableWarning(c.line);
+                ++report.tally[static_cast<std::size_t>(WarningKind::Bytes)];
+            }
+            std::size_t given = 0;
+            const auto give = [&](const Warning& w) {
+                m_options.json ? JsonWarning(report.text, w, given++ == 0)
                                : PlainWarning(report.text, c, w);
+            };
+            for (const Warning& w : c.warnings) {
+                if (bytes && w.kind > WarningKind::Bytes)
+                    give(*std::exchange(bytes, std::nullopt));
+                give(w);
+            }
+            if (bytes)
+                give(*bytes);
             if (m_options.json)
                 JsonDisplay(report.text, q.GetText());
         }
@@ -177,17 +201,18 @@ public:
     }
 
 private:
-    char* Plain(char* at, const CheckedQuestion& c) const {
+    // `undecodable`: of the characters of its texts.
+    char* Plain(char* at, const CheckedQuestion& c, std::size_t& undecodable) const {
         const CQuestion& q = *c.question;
         *at++ = '\n';
         at = Place(at, c.number, c.line);
         *at++ = '\n';
-        at = Line(at, "text", q.GetText());
+        at = Line(at, "text", q.GetText(), undecodable);
         at = Put(at, "  display "); // the displayed text starts with a space of its own
         at = Display(at, q.GetText());
         *at++ = '\n';
         for (std::size_t i = 0; i < 4; ++i)
-            at = Line(at, kChoiceLabels[i], q.GetChoice(i));
+            at = Line(at, kChoiceLabels[i], q.GetChoice(i), undecodable);
         at = Put(at, "  correct  ");
         at = PutNumber(at, q.m_nCorrect);
         if (q.m_nCorrect >= 0 && q.m_nCorrect <= 3) {
@@ -195,7 +220,7 @@ private:
             at = Put(at, kChoiceLabels[q.m_nCorrect]);
         }
         *at++ = '\n';
-        return Line(at, "comment", q.GetComment());
+        return Line(at, "comment", q.GetComment(), undecodable);
     }
 
     static void PlainWarning(Output& out, const CheckedQuestion& c, const Warning& w) {
@@ -218,14 +243,15 @@ private:
         return PutNumber(at, line);
     }
 
-    static char* Line(char* at, std::string_view label, std::string_view text) {
+    static char* Line(char* at, std::string_view label, std::string_view text,
+                      std::size_t& undecodable) {
         at = Put(at, "  ");
         at = Put(at, label);
         if (!text.empty()) {
             std::memset(at, ' ', 9 - label.size());
             at += 9 - label.size();
         }
-        at = PutText(at, text, Escape::Terminal);
+        at = PutText(at, text, Escape::Terminal, undecodable);
         *at++ = '\n';
         return at;
     }
@@ -261,8 +287,8 @@ private:
         return PutText(at, text.substr(from), Escape::Terminal);
     }
 
-    // Up to the warnings, which follow; then the display.
-    char* Json(char* at, const CheckedQuestion& c) const {
+    // Up to the warnings, which follow; then the display. `undecodable`: as in Plain.
+    char* Json(char* at, const CheckedQuestion& c, std::size_t& undecodable) const {
         const CQuestion& q = *c.question;
         at = Put(at, "{\"file\":\"");
         at = Put(at, m_jsonPath);
@@ -271,17 +297,17 @@ private:
         at = Put(at, ",\"line\":");
         at = PutNumber(at, c.line);
         at = Put(at, ",\"text\":");
-        at = JsonString(at, q.GetText());
+        at = JsonString(at, q.GetText(), undecodable);
         at = Put(at, ",\"choices\":[");
         for (std::size_t i = 0; i < 4; ++i) {
             if (i > 0)
                 *at++ = ',';
-            at = JsonString(at, q.GetChoice(i));
+            at = JsonString(at, q.GetChoice(i), undecodable);
         }
         at = Put(at, "],\"correct\":");
         at = PutNumber(at, q.m_nCorrect);
         at = Put(at, ",\"comment\":");
-        at = JsonString(at, q.GetComment());
+        at = JsonString(at, q.GetComment(), undecodable);
         return Put(at, ",\"warnings\":[");
     }
 
@@ -337,9 +363,9 @@ private:
         out.End(Put(at, "]}\n"));
     }
 
-    static char* JsonString(char* at, std::string_view cp932) {
+    static char* JsonString(char* at, std::string_view cp932, std::size_t& undecodable) {
         *at++ = '"';
-        at = PutText(at, cp932, Escape::Json);
+        at = PutText(at, cp932, Escape::Json, undecodable);
         *at++ = '"';
         return at;
     }
@@ -402,7 +428,7 @@ void CheckInParts(const FileCheck& check, const Formatter& format, Write write) 
             text = std::move(spare.back());
             spare.pop_back();
         }
-        return format.Part(check.Check(part), std::move(text));
+        return format.Part(check.Check(part, BytesCheck::ByTexts), std::move(text));
     };
     std::deque<std::future<PartReport>> pending;
     const auto writeFirst = [&] {
