@@ -446,14 +446,14 @@ char* PutByBlocks(char* at, std::string_view text, std::size_t& undecodable, con
         for (std::uint64_t marks = (p.leads | singles | (c.escaped & ~p.trailing)) & Below(p.take);
              marks != 0; marks &= marks - 1) {
             const auto k = static_cast<std::size_t>(std::countr_zero(marks));
-            if (k > from) { // in double-byte text the next character often follows at once
-                // A run between words, mostly short: 16 bytes copied, the next written over them.
-                if (k - from <= kShortText && from <= wholeUpTo) {
-                    std::memcpy(at, block + from, kShortText);
-                    at += k - from;
-                } else {
-                    at = PutPlain(at, block + from, k - from);
-                }
+            // The plain run before the character, mostly none or a short one between words: 16
+            // bytes copied whatever its length, the next written over the rest, so that nothing
+            // waits on a guess of which.
+            if (k - from <= kShortText && from <= wholeUpTo) [[likely]] {
+                std::memcpy(at, block + from, kShortText);
+                at += k - from;
+            } else {
+                at = PutPlain(at, block + from, k - from);
             }
             if ((p.leads >> k & 1) != 0) { // a pair, which such text holds most
                 const Utf8Char& u = t.PairAt(block + k);
@@ -484,9 +484,28 @@ char* PutByBlocks(char* at, std::string_view text, std::size_t& undecodable, con
 }
 #endif
 
+// A text of 16 to 64 bytes that is all plain ASCII (an English sentence, a long choice), looked at
+// a word at a time and copied as it stands; false, and nothing written, for any other. Its first
+// word mostly tells a text that is not.
+template <Escape escape> bool PutPlainText(char* at, std::string_view text) {
+    const char* const bytes = text.data();
+    const std::size_t size = text.size();
+    if (size < kShortText || size > kBlock || Escaped<escape>(At(bytes)) != 0)
+        return false;
+    std::uint64_t escaped = Escaped<escape>(At(bytes + size - 8));
+    for (std::size_t k = 8; k + 8 < size; k += 8)
+        escaped |= Escaped<escape>(At(bytes + k));
+    if (escaped != 0)
+        return false;
+    PutPlain(at, bytes, size);
+    return true;
+}
+
 template <Escape escape>
 char* Put(char* at, std::string_view text, std::size_t& undecodable, const Tables& t) {
 #if defined(__SSE2__)
+    if (PutPlainText<escape>(at, text))
+        return at + text.size();
     // A short text costs less character by character than copied into a block of its own.
     if (text.size() >= kShortText)
         return PutByBlocks<escape>(at, text, undecodable, t);
