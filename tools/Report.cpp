@@ -106,17 +106,30 @@ std::size_t FindEither(std::string_view text, std::size_t from, char a, char b) 
     return size;
 }
 
+// Bits k and on, of a block's 64.
+std::uint64_t BitsFrom(std::size_t k) {
+    return k < 64 ? ~std::uint64_t{0} << k : 0;
+}
+
+// Where the first byte that `bits` marks from `from` on is, in a text of 64 bytes at most; the size
+// of the text when there is none.
+std::size_t FirstOf(std::uint64_t bits, std::size_t from, std::size_t size) {
+    const std::uint64_t after = bits & BitsFrom(from);
+    return after != 0 ? static_cast<std::size_t>(std::countr_zero(after)) : size;
+}
+
 // The renderer's walk over " " + `text`: a part starts at "#" or "[" and ends before the next
-// space, or at the "]" that is not shown; four at the most.
-AsciiDisplay AsciiDisplayOf(std::string_view text) {
+// space, or at the "]" that is not shown; four at the most. `find(from, a, b)` gives where the
+// first `a` or `b` from `from` on is.
+template <class Find> AsciiDisplay AsciiDisplayOf(std::string_view text, Find find) {
     AsciiDisplay d;
     std::size_t at = 0;
     for (; d.count < 4; ++d.count) {
-        const std::size_t marker = FindEither(text, at, '#', '[');
+        const std::size_t marker = find(at, '#', '[');
         if (marker == text.size())
             break;
         const bool hash = text[marker] == '#';
-        const std::size_t end = FindEither(text, marker + 1, hash ? ' ' : ']', hash ? ' ' : ']');
+        const std::size_t end = find(marker + 1, hash ? ' ' : ']', hash ? ' ' : ']');
         d.before[d.count] = text.substr(at, marker - at);
         d.marked[d.count] = text.substr(marker + 1, end - marker - 1);
         at = end + (hash || end == text.size() ? 0 : 1);
@@ -127,6 +140,40 @@ AsciiDisplay AsciiDisplayOf(std::string_view text) {
     }
     d.rest = text.substr(at);
     return d;
+}
+
+AsciiDisplay AsciiDisplayOf(std::string_view text) {
+    const std::size_t size = text.size();
+#if defined(__SSE2__)
+    // Most texts are a block long at most: the markers, spaces and brackets are found in all of it
+    // at once, 16 bytes at a time, the last 16 read where the text ends (a shorter text copied), so
+    // that no bit stands past its end.
+    if (size <= 64) {
+        char shortText[16] = {};
+        const char* const bytes = size >= 16 ? text.data() : shortText;
+        if (size < 16)
+            text.copy(shortText, size);
+        std::uint64_t markers = 0, spaces = 0, closes = 0;
+        for (std::size_t k = 0; k < std::max<std::size_t>(size, 1); k += 16) {
+            const std::size_t from = size >= 16 ? std::min(k, size - 16) : 0, drop = k - from;
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
+            const auto bits = [&](__m128i found) {
+                return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(found)) >>
+                                                  drop)
+                       << k;
+            };
+            const auto is = [&](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+            markers |= bits(_mm_or_si128(is('#'), is('[')));
+            spaces |= bits(is(' '));
+            closes |= bits(is(']'));
+        }
+        return AsciiDisplayOf(text, [&](std::size_t from, char a, char) {
+            return FirstOf(a == '#' ? markers : a == ' ' ? spaces : closes, from, size);
+        });
+    }
+#endif
+    return AsciiDisplayOf(
+        text, [&](std::size_t from, char a, char b) { return FindEither(text, from, a, b); });
 }
 
 constexpr std::string_view kLabels[] = {"(a)", "(b)", "(c)", "(d)"};

@@ -246,6 +246,43 @@ TEST_F(ReportTest, WarnsOfBytesInTheTextsAsTheCheckOfTheRecordDoes) {
     EXPECT_EQ(codes, json);
 }
 
+// A question text of a block (64 bytes) at most has its markers, spaces and brackets found in all
+// of it at once, 16 bytes at a time: markers and their ends just before, at and after the ends of
+// the pieces of 16 and of the block come out as the renderer has them.
+TEST_F(ReportTest, DisplaysMarkersAtTheEndsOfBlocksAsTheRendererDoes) {
+    std::string file, plain;
+    for (const std::size_t size : {1, 2, 15, 16, 17, 31, 32, 33, 63, 64, 65, 66})
+        for (std::size_t marker = 0; marker < size; ++marker)
+            for (const std::size_t end : {marker, marker + 1, marker + 2, marker + 17, size - 1})
+                for (const char close : {' ', ']'}) {
+                    std::string text(size, 'a');
+                    text[marker] = close == ']' ? '[' : '#';
+                    if (end > marker && end < size)
+                        text[end] = close;
+                    file += "\"" + text + "\",\"\",\"\",\"\",\"\",0,\"\"\n";
+                    const RenderedMarkup markup = RenderMarkup(DisplayText(text));
+                    const std::array<MarkupRange, 4> bytes = ByteRanges(markup);
+                    const std::string_view shown = markup.text;
+                    plain += "  display ";
+                    std::size_t from = 0;
+                    for (std::size_t i = 0; i < markup.rangeCount; ++i) {
+                        plain += std::string(shown.substr(from, bytes[i].first - from)) + "_" +
+                                 std::string(
+                                     shown.substr(bytes[i].first, bytes[i].end - bytes[i].first)) +
+                                 "_";
+                        from = bytes[i].end;
+                    }
+                    plain += std::string(shown.substr(from)) + "\n";
+                }
+    ASSERT_EQ(Run({File("ends.csv", file)}), 0);
+    std::string displayed;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("  display "))
+            displayed += line + "\n";
+    EXPECT_EQ(displayed, plain);
+}
+
 TEST_F(ReportTest, GoesOnAfterAFileThatCannotBeRead) {
     const std::string good = File("good.csv", "x,a,b,c,d,0,y\n");
     const std::string missing = m_dir + "/missing.csv";
