@@ -118,10 +118,61 @@ std::size_t FirstOf(std::uint64_t bits, std::size_t from, std::size_t size) {
     return after != 0 ? static_cast<std::size_t>(std::countr_zero(after)) : size;
 }
 
+// What a question text of a block (64 bytes) at most holds, found in one look: whether it is ASCII,
+// whether a terminal is given it as it stands, and where its markers, spaces and brackets are.
+struct TextMasks {
+    std::uint64_t high = 0;     // bytes from 0x80 on
+    std::uint64_t controls = 0; // C0 control characters and DEL, which a terminal is not given
+    std::uint64_t markers = 0, spaces = 0, closes = 0; // '#' and '[', ' ', ']'
+};
+
+// Most texts are a block long at most: 16 bytes at a time, the last 16 read where the text ends (a
+// shorter text copied), so that no bit stands past its end. Nothing for a longer text.
+std::optional<TextMasks> MasksOf(std::string_view text) {
+#if defined(__SSE2__)
+    const std::size_t size = text.size();
+    if (size > 64)
+        return std::nullopt;
+    char shortText[16] = {};
+    const char* const bytes = size >= 16 ? text.data() : shortText;
+    if (size < 16)
+        text.copy(shortText, size);
+    TextMasks m;
+    for (std::size_t k = 0; k < std::max<std::size_t>(size, 1); k += 16) {
+        const std::size_t from = size >= 16 ? std::min(k, size - 16) : 0, drop = k - from;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
+        const auto bits = [&](__m128i found) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(found)) >>
+                                              drop)
+                   << k;
+        };
+        const auto is = [&](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+        m.high |= bits(v);
+        m.controls |= bits(_mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(_mm_set1_epi8(0x20), v),
+                                                      _mm_cmpgt_epi8(v, _mm_set1_epi8(-1))),
+                                        is(0x7F)));
+        m.markers |= bits(_mm_or_si128(is('#'), is('[')));
+        m.spaces |= bits(is(' '));
+        m.closes |= bits(is(']'));
+    }
+    return m;
+#else
+    return std::nullopt;
+#endif
+}
+
 // The renderer's walk over " " + `text`: a part starts at "#" or "[" and ends before the next
-// space, or at the "]" that is not shown; four at the most. `find(from, a, b)` gives where the
-// first `a` or `b` from `from` on is.
-template <class Find> AsciiDisplay AsciiDisplayOf(std::string_view text, Find find) {
+// space, or at the "]" that is not shown; four at the most. From the text's masks where it has
+// them, else by searches through it.
+AsciiDisplay AsciiDisplayOf(std::string_view text, const std::optional<TextMasks>& masks) {
+    const auto find = [&](std::size_t from, char a, char b) {
+        if (!masks)
+            return FindEither(text, from, a, b);
+        return FirstOf(a == '#'   ? masks->markers
+                       : a == ' ' ? masks->spaces
+                                  : masks->closes,
+                       from, text.size());
+    };
     AsciiDisplay d;
     std::size_t at = 0;
     for (; d.count < 4; ++d.count) {
@@ -140,40 +191,6 @@ template <class Find> AsciiDisplay AsciiDisplayOf(std::string_view text, Find fi
     }
     d.rest = text.substr(at);
     return d;
-}
-
-AsciiDisplay AsciiDisplayOf(std::string_view text) {
-    const std::size_t size = text.size();
-#if defined(__SSE2__)
-    // Most texts are a block long at most: the markers, spaces and brackets are found in all of it
-    // at once, 16 bytes at a time, the last 16 read where the text ends (a shorter text copied), so
-    // that no bit stands past its end.
-    if (size <= 64) {
-        char shortText[16] = {};
-        const char* const bytes = size >= 16 ? text.data() : shortText;
-        if (size < 16)
-            text.copy(shortText, size);
-        std::uint64_t markers = 0, spaces = 0, closes = 0;
-        for (std::size_t k = 0; k < std::max<std::size_t>(size, 1); k += 16) {
-            const std::size_t from = size >= 16 ? std::min(k, size - 16) : 0, drop = k - from;
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
-            const auto bits = [&](__m128i found) {
-                return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(found)) >>
-                                                  drop)
-                       << k;
-            };
-            const auto is = [&](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-            markers |= bits(_mm_or_si128(is('#'), is('[')));
-            spaces |= bits(is(' '));
-            closes |= bits(is(']'));
-        }
-        return AsciiDisplayOf(text, [&](std::size_t from, char a, char) {
-            return FirstOf(a == '#' ? markers : a == ' ' ? spaces : closes, from, size);
-        });
-    }
-#endif
-    return AsciiDisplayOf(
-        text, [&](std::size_t from, char a, char b) { return FindEither(text, from, a, b); });
 }
 
 constexpr std::string_view kLabels[] = {"(a)", "(b)", "(c)", "(d)"};
@@ -254,9 +271,13 @@ private:
         *at++ = '\n';
         at = Place(at, c.number, c.line);
         *at++ = '\n';
-        at = Line(at, "text", q.GetText(), undecodable);
+        // A text of ASCII alone that a terminal is given as it stands, as most are, is copied, and
+        // so are the pieces of its display.
+        const std::optional<TextMasks> masks = MasksOf(q.GetText());
+        const bool plain = masks && (masks->high | masks->controls) == 0;
+        at = Line(at, "text", q.GetText(), undecodable, plain);
         at = Put(at, "  display "); // the displayed text starts with a space of its own
-        at = Display(at, q.GetText());
+        at = Display(at, q.GetText(), masks, plain);
         *at++ = '\n';
         for (std::size_t i = 0; i < 4; ++i)
             at = Line(at, kChoiceLabels[i], q.GetChoice(i), undecodable);
@@ -290,34 +311,40 @@ private:
         return PutNumber(at, line);
     }
 
+    // `plain`: the text is one that the terminal is given as it stands.
     static char* Line(char* at, std::string_view label, std::string_view text,
-                      std::size_t& undecodable) {
+                      std::size_t& undecodable, bool plain = false) {
         at = Put(at, "  ");
         at = Put(at, label);
         if (!text.empty()) {
             std::memset(at, ' ', 9 - label.size());
             at += 9 - label.size();
         }
-        at = PutText(at, text, Escape::Terminal, undecodable);
+        at = plain ? Put(at, text) : PutText(at, text, Escape::Terminal, undecodable);
         *at++ = '\n';
         return at;
     }
 
-    // Marked parts underlined on a terminal, between "_" otherwise.
-    char* Display(char* at, std::string_view questionText) const {
+    // Marked parts underlined on a terminal, between "_" otherwise. `masks`: the text's, if it has
+    // them; `plain`: as in Line.
+    char* Display(char* at, std::string_view questionText, const std::optional<TextMasks>& masks,
+                  bool plain) const {
         const bool ansi = m_options.underline == Underline::Ansi;
         const std::string_view open = ansi ? "\x1b[4m" : "_", close = ansi ? "\x1b[24m" : "_";
-        if (byte_words::IsAscii(questionText)) {
-            const AsciiDisplay d = AsciiDisplayOf(questionText);
+        if (masks ? masks->high == 0 : byte_words::IsAscii(questionText)) {
+            const AsciiDisplay d = AsciiDisplayOf(questionText, masks);
+            const auto piece = [plain](char* to, std::string_view bytes) {
+                return plain ? Put(to, bytes) : PutText(to, bytes, Escape::Terminal);
+            };
             *at++ = ' ';
             for (std::size_t i = 0; i < d.count; ++i) {
-                at = PutText(at, d.before[i], Escape::Terminal);
+                at = piece(at, d.before[i]);
                 at = Put(at, open);
                 at = Put(at, kLabels[i]);
-                at = PutText(at, d.marked[i], Escape::Terminal);
+                at = piece(at, d.marked[i]);
                 at = Put(at, close);
             }
-            return PutText(at, d.rest, Escape::Terminal);
+            return piece(at, d.rest);
         }
         const RenderedMarkup markup = RenderMarkup(DisplayText(questionText));
         const std::string_view text = markup.text;
@@ -378,7 +405,7 @@ private:
         std::array<MarkupRange, 4> ranges{};
         std::size_t count = 0;
         if (byte_words::IsAscii(questionText)) {
-            const AsciiDisplay d = AsciiDisplayOf(questionText);
+            const AsciiDisplay d = AsciiDisplayOf(questionText, MasksOf(questionText));
             *at++ = ' ';
             std::size_t characters = 1;
             for (; count < d.count; ++count) {
