@@ -119,5 +119,24 @@ struct RecordShape {
     friend bool operator==(const RecordShape&, const RecordShape&) = default;
 };
 RecordShape ShapeOf(std::string_view record, bool cutShort = false);
+
+// The records of a text as RecordWalk finds them, each with the shape that ShapeOf gives it, found
+// in one look through its bytes 64 at a time, without a search for each line feed.
+class ShapeWalk {
+public:
+    // `textCut`: the text ends where a zero byte cut its file short, so that its last record, if it
+    // runs to the end, is cut short.
+    ShapeWalk(std::string_view text, bool textCut);
+
+    // The next record and its shape; false, and both untouched, after the last one.
+    bool Next(Record& record, RecordShape& shape);
+
+private:
+    std::string_view m_text; // final line feed left out
+    std::size_t m_size;      // with it
+    bool m_textCut;
+    std::size_t m_start = 0;
+    bool m_done = false;
+};
 // The same, found a byte at a time: kept as the reference that ShapeOf is checked against.
 RecordShape ShapeOfByBytes(std::string_view record, bool cutShort = false);

@@ -2,7 +2,8 @@
 // - the file cut into small parts gives the questions and warnings it gives whole, numbered on
 //   from part to part, since the tool checks the parts of a large file side by side;
 // - the input's bytes, looked through many at a time, decode and escape as their characters do one
-//   at a time, and fall into the fields a walk byte by byte finds;
+//   at a time, and fall into the records and fields that walks record by record and byte by byte
+//   find;
 // - the report, plain (with either underline) and JSON, is valid UTF-8 that holds no control
 //   character but its line feeds (and the underline's own escapes), on either stream; JSON,
 //   which is for programs, may hold DEL as it stands;
@@ -102,8 +103,23 @@ void CheckAgainstCharacters(std::string_view input) {
               "decodes otherwise than its characters", input);
         Check(FirstUndecodable(input) == first, "another first undecodable character", input);
     }
-    for (const bool cutShort : {false, true})
+    for (const bool cutShort : {false, true}) {
         Check(ShapeOf(input, cutShort) == ShapeOfByBytes(input, cutShort), "another shape", input);
+        // And as records, found with their shapes in one look.
+        const std::string_view text = ReadableText(input);
+        RecordWalk walk(text);
+        ShapeWalk shapes(text, cutShort);
+        Record expected, found;
+        RecordShape shape;
+        while (walk.Next(expected))
+            Check(shapes.Next(found, shape) && found.bytes == expected.bytes &&
+                      found.offset == expected.offset &&
+                      shape == ShapeOf(expected.bytes,
+                                       cutShort &&
+                                           expected.offset + expected.bytes.size() == text.size()),
+                  "records or shapes found otherwise", input);
+        Check(!shapes.Next(found, shape), "a record more", input);
+    }
 }
 
 } // namespace
