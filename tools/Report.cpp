@@ -75,10 +75,20 @@ struct PartReport {
 // The pieces that make the display text of a question text of ASCII alone, where every byte is a
 // character: label i stands between before[i] and the underlined marked[i], and `rest` ends it.
 // They are what the markup renderer gives, without the copies it makes.
+// Kept as offsets in the text (which is shorter than 4 GiB), so that one costs few stores to make.
 struct AsciiDisplay {
-    std::array<std::string_view, 4> before, marked;
-    std::size_t count = 0;
-    std::string_view rest;
+    std::string_view text;
+    std::array<std::uint32_t, 4> from{}, markers{},
+        ends{}; // of each part and what stands before it
+    std::uint32_t count = 0, restAt = 0;
+
+    std::string_view Before(std::size_t i) const {
+        return text.substr(from[i], markers[i] - from[i]);
+    }
+    std::string_view Marked(std::size_t i) const {
+        return text.substr(markers[i] + 1, ends[i] - markers[i] - 1);
+    }
+    std::string_view Rest() const { return text.substr(restAt); }
 };
 
 // Where the first `a` or `b` from `from` on is; the size of `text` when there is none. Sixteen
@@ -173,7 +183,7 @@ AsciiDisplay AsciiDisplayOf(std::string_view text, const std::optional<TextMasks
                                   : masks->closes,
                        from, text.size());
     };
-    AsciiDisplay d;
+    AsciiDisplay d{text};
     std::size_t at = 0;
     for (; d.count < 4; ++d.count) {
         const std::size_t marker = find(at, '#', '[');
@@ -181,15 +191,16 @@ AsciiDisplay AsciiDisplayOf(std::string_view text, const std::optional<TextMasks
             break;
         const bool hash = text[marker] == '#';
         const std::size_t end = find(marker + 1, hash ? ' ' : ']', hash ? ' ' : ']');
-        d.before[d.count] = text.substr(at, marker - at);
-        d.marked[d.count] = text.substr(marker + 1, end - marker - 1);
+        d.from[d.count] = static_cast<std::uint32_t>(at);
+        d.markers[d.count] = static_cast<std::uint32_t>(marker);
+        d.ends[d.count] = static_cast<std::uint32_t>(end);
         at = end + (hash || end == text.size() ? 0 : 1);
         if (end == text.size()) {
             ++d.count;
             break;
         }
     }
-    d.rest = text.substr(at);
+    d.restAt = static_cast<std::uint32_t>(at);
     return d;
 }
 
@@ -338,13 +349,13 @@ private:
             };
             *at++ = ' ';
             for (std::size_t i = 0; i < d.count; ++i) {
-                at = piece(at, d.before[i]);
+                at = piece(at, d.Before(i));
                 at = Put(at, open);
                 at = Put(at, kLabels[i]);
-                at = piece(at, d.marked[i]);
+                at = piece(at, d.Marked(i));
                 at = Put(at, close);
             }
-            return piece(at, d.rest);
+            return piece(at, d.Rest());
         }
         const RenderedMarkup markup = RenderMarkup(DisplayText(questionText));
         const std::string_view text = markup.text;
@@ -409,15 +420,15 @@ private:
             *at++ = ' ';
             std::size_t characters = 1;
             for (; count < d.count; ++count) {
-                at = PutText(at, d.before[count], Escape::Json);
+                at = PutText(at, d.Before(count), Escape::Json);
                 at = Put(at, kLabels[count]);
-                at = PutText(at, d.marked[count], Escape::Json);
-                characters += d.before[count].size();
+                at = PutText(at, d.Marked(count), Escape::Json);
+                characters += d.Before(count).size();
                 ranges[count] = {characters,
-                                 characters + kLabels[count].size() + d.marked[count].size()};
+                                 characters + kLabels[count].size() + d.Marked(count).size()};
                 characters = ranges[count].end;
             }
-            at = PutText(at, d.rest, Escape::Json);
+            at = PutText(at, d.Rest(), Escape::Json);
         } else {
             const RenderedMarkup markup = RenderMarkup(DisplayText(questionText));
             at = PutText(at, markup.text, Escape::Json);
