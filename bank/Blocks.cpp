@@ -11,6 +11,7 @@ namespace {
 
 // From this size on a block comes straight from the system.
 constexpr std::size_t kLarge = std::size_t{2} << 20;
+static_assert(kHugePage >= kLarge, "a block of huge pages is freed as one from the system");
 
 } // namespace
 
@@ -21,6 +22,25 @@ void* AllocateBlock(std::size_t size) {
         mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED)
         throw std::bad_alloc();
+    return block;
+}
+
+void* AllocateHugePageBlock(std::size_t size) {
+    // Room for the block from wherever a huge page starts in it; the rest is given back. The room
+    // starts on a page, so one page less than a huge page more is enough.
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t roomSize = size + kHugePage - page;
+    char* const room = static_cast<char*>(AllocateBlock(roomSize));
+    const auto offset =
+        (kHugePage - reinterpret_cast<std::uintptr_t>(room) % kHugePage) % kHugePage;
+    char* const block = room + offset;
+    if (offset != 0)
+        munmap(room, offset);
+    if (const std::size_t tail = roomSize - offset - size; tail != 0)
+        munmap(block + size, tail);
+#if defined(MADV_HUGEPAGE)
+    madvise(block, size, MADV_HUGEPAGE);
+#endif
     return block;
 }
 

@@ -19,11 +19,20 @@
 
 // Memory for large data (a file's bytes, the blocks its questions live in). A large block comes
 // straight from the system, so that freeing it gives it back at once. It is not asked for in huge
-// pages: they make a first Open faster, but an Open over an open list, or one after other programs
-// have churned memory, waits for the system to compact memory, two to three times as long and
-// unpredictably. Smaller requests go to the heap as usual.
+// pages: for a file's bytes they make a first Open faster, but an Open over an open list, or one
+// after other programs have churned memory, waits for the system to compact memory, two to three
+// times as long and unpredictably. Smaller requests go to the heap as usual. The few blocks that
+// do ask for huge pages come from AllocateHugePageBlock.
 void* AllocateBlock(std::size_t size); // throws std::bad_alloc
 void FreeBlock(void* block, std::size_t size) noexcept;
+// The size of a huge page, where the system has them.
+inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// A block of `size` bytes, a multiple of kHugePage, that starts on a huge page and asks for huge
+// pages; freed with FreeBlock. Only for a block that is filled whole and soon, and that is not
+// too large (the question list's chunks, 20 for a million questions): the system makes a huge
+// page present far faster than as many small ones, and for so few of them no Open was measured
+// to wait longer, also while another program churned memory.
+void* AllocateHugePageBlock(std::size_t size); // throws std::bad_alloc
 // Makes the memory of bytes[0] to bytes[size - 1], in a block of `blockSize` bytes from
 // AllocateBlock, present before it is written: for a large block, one request for many pages
 // costs less than a fault on each. Only a hint; without it the writes bring the pages in.

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 // One four-choice question. Texts are byte strings in code page 932. A question never changes
@@ -29,9 +30,21 @@ public:
     // Where each of the six texts ends, counted from the start of the first one.
     using Ends = std::array<std::uint32_t, 6>;
     // The ends of texts of these sizes; std::length_error when they reach 4 GiB together.
-    static Ends EndsOf(const std::array<std::size_t, 6>& sizes);
+    static Ends EndsOf(const std::array<std::size_t, 6>& sizes) {
+        Ends ends{};
+        std::size_t end = 0;
+        for (std::size_t k = 0; k < sizes.size(); ++k) {
+            if (sizes[k] > std::numeric_limits<std::uint32_t>::max() - end)
+                ThrowTooLong();
+            end += sizes[k];
+            ends[k] = static_cast<std::uint32_t>(end);
+        }
+        return ends;
+    }
 
 private:
+    [[noreturn]] static void ThrowTooLong();
+
     friend class CQuestionList;
     CQuestion(const char* texts, const Ends& ends, std::int32_t correct)
         : m_nCorrect(correct), m_ends(ends), m_texts(texts) {}

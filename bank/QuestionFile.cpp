@@ -369,14 +369,9 @@ void MoveFarDown(char* to, const char* from, std::size_t size, const char* reada
 
 // The texts of a question as most files have them: a sentence, four short choices and a longer
 // comment. Each is moved with room for that much, and a longer one the slower way.
-void MoveText(std::size_t k, char* to, const char* from, std::size_t size,
-              const char* readableEnd) {
-    if (k == 0)
-        MoveFarDown<64>(to, from, size, readableEnd);
-    else if (k < 5)
-        MoveFarDown<32>(to, from, size, readableEnd);
-    else
-        MoveFarDown<128>(to, from, size, readableEnd);
+template <std::size_t k>
+void MoveText(char* to, const char* from, std::size_t size, const char* readableEnd) {
+    MoveFarDown < k == 0 ? 64 : k<5 ? 32 : 128>(to, from, size, readableEnd);
 }
 
 // Takes every `c` out of bytes[0] to bytes[size - 1], the others staying in order; gives how many
@@ -443,23 +438,28 @@ LaidOut LayOut(char* base, ScannedRecord& found, char* out) {
     }
 
     LaidOut question;
-    for (std::size_t k = 0; k < kFieldCount; ++k) {
+    // Field by field, each with code of its own: the texts' kinds differ in how they are moved.
+    const auto layOut = [&]<std::size_t k>() {
         char* const field = record + fields[k].begin;
         std::size_t length = fields[k].end - fields[k].begin;
         if (found.plusesInComment && fields[k].end > found.firstPlus) // the comment's
             length = RemovePlusSigns(field, length);
         else if (fields[k].end > lineFeed)
             length = RemoveAll(field, length, kLineFeed);
-        if (k == 5) {
+        if constexpr (k == 5) {
             question.correct = ParseIndex({field, length});
-            continue;
+        } else {
+            if constexpr (k == 6) // in place, before the move: bytes just moved are slow to read
+                length = FixUpComment(field, length);
+            MoveText<k>(out, field, length, base + found.readable);
+            question.sizes[std::min<std::size_t>(k, 5)] = length;
+            out += length;
         }
-        if (k == 6) // in place, before the move: the bytes just moved are slow to read back
-            length = FixUpComment(field, length);
-        MoveText(k, out, field, length, base + found.readable);
-        question.sizes[std::min<std::size_t>(k, 5)] = length;
-        out += length;
+    };
+    [&]<std::size_t... k>(std::index_sequence<k...>) {
+        (layOut.template operator()<k>(), ...);
     }
+    (std::make_index_sequence<kFieldCount>());
     return question;
 }
 

@@ -34,9 +34,12 @@ CQuestionList& CQuestionList::operator=(CQuestionList&& other) noexcept {
         m_chunks = std::exchange(other.m_chunks, {});
         m_spareChunks = std::exchange(other.m_spareChunks, {});
         m_count = std::exchange(other.m_count, 0);
+        m_free = std::exchange(other.m_free, nullptr);
+        m_freeEnd = std::exchange(other.m_freeEnd, nullptr);
         m_kept = std::exchange(other.m_kept, {});
         m_texts = std::move(other.m_texts);
         m_bUnsaved = std::exchange(other.m_bUnsaved, false);
+        m_bLong = std::exchange(other.m_bLong, false);
     }
     return *this;
 }
@@ -58,6 +61,7 @@ void CQuestionList::Add(std::string_view text, std::string_view choiceA, std::st
 }
 
 std::span<char> CQuestionList::KeepBytes(FileBytes bytes) {
+    m_bLong = m_bLong || bytes.size() >= kLongFile;
     return m_kept.emplace_back(std::move(bytes));
 }
 
@@ -68,23 +72,23 @@ void CQuestionList::ReleaseKeptBytesFrom(const char* from) noexcept {
 
 void CQuestionList::NewChunk() {
     m_chunks.reserve(m_chunks.size() + 1); // so that the chunk cannot be lost
-    if (m_spareChunks.empty()) {
-        constexpr std::size_t kBytes = kChunk * sizeof(CQuestion);
-        m_chunks.push_back(static_cast<CQuestion*>(AllocateBlock(kBytes)));
-        // A list that has filled one chunk is a long one, and mostly fills the next as well.
-        if (m_chunks.size() > 1) {
-            const char* const chunk = reinterpret_cast<const char*>(m_chunks.back());
-            PrepareBlockForWriting(chunk, kBytes, chunk, kBytes);
-        }
-    } else {
+    if (!m_spareChunks.empty()) {
         m_chunks.push_back(m_spareChunks.back());
         m_spareChunks.pop_back();
+    } else if (m_chunks.empty() && !m_bLong) {
+        m_chunks.push_back(static_cast<CQuestion*>(AllocateBlock(kChunkBytes)));
+    } else {
+        m_chunks.push_back(static_cast<CQuestion*>(AllocateHugePageBlock(kChunkBytes)));
+        const char* const chunk = reinterpret_cast<const char*>(m_chunks.back());
+        PrepareBlockForWriting(chunk, kChunkBytes, chunk, kChunkBytes);
     }
+    m_free = m_chunks.back();
+    m_freeEnd = m_free + kChunk;
 }
 
 void CQuestionList::ReleaseSpareChunks() noexcept {
     for (CQuestion* const chunk : m_spareChunks)
-        FreeBlock(chunk, kChunk * sizeof(CQuestion));
+        FreeBlock(chunk, kChunkBytes);
     // Swapping with an empty vector is the one way that surely gives the storage back.
     std::vector<CQuestion*>().swap(m_spareChunks);
 }
@@ -98,18 +102,19 @@ void CQuestionList::ClearQuestionsKeepingChunks() {
 }
 
 void CQuestionList::FreeStorage(bool keepChunks) {
-    m_bUnsaved = false;
+    m_bUnsaved = m_bLong = false;
     if (m_chunks.capacity() == 0 && m_spareChunks.capacity() == 0 && m_kept.capacity() == 0 &&
         !m_texts.HasStorage())
         return; // never had storage
     // The questions hold nothing to release: their memory goes as a whole, untouched.
     const std::size_t count = std::exchange(m_count, 0);
+    m_free = m_freeEnd = nullptr;
     if (keepChunks) {
         m_spareChunks.insert(m_spareChunks.end(), m_chunks.begin(), m_chunks.end());
         m_chunks.clear();
     } else {
         for (CQuestion* const chunk : m_chunks)
-            FreeBlock(chunk, kChunk * sizeof(CQuestion));
+            FreeBlock(chunk, kChunkBytes);
         // Swapping with an empty vector is the one way that surely gives the storage back.
         std::vector<CQuestion*>().swap(m_chunks);
         ReleaseSpareChunks();

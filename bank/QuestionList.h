@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Blocks.h"
 #include "Bytes.h"
 #include "Question.h"
 
@@ -65,9 +66,7 @@ public:
     bool IsEmpty() const { return m_count == 0; }
 
     // The caller keeps 0 <= i < GetCount().
-    const CQuestion* operator[](std::size_t i) const {
-        return m_chunks[i >> kChunkShift] + (i & (kChunk - 1));
-    }
+    const CQuestion* operator[](std::size_t i) const { return m_chunks[i / kChunk] + i % kChunk; }
 
     // Appends a question with copies of these texts. Throws std::length_error, before it copies
     // anything, when the six texts together reach 4 GiB; the list is then as it was.
@@ -94,7 +93,8 @@ public:
     const_iterator end() const { return {this, m_count}; }
 
     // For the file reader: keeps a file's bytes for as long as the questions made from them. The
-    // reader lays their texts out in them.
+    // reader lays their texts out in them. A large file holds many questions: then the list's
+    // first chunk, too, is asked for in a huge page.
     std::span<char> KeepBytes(FileBytes bytes);
     // For the file reader: the bytes kept last hold nothing from `from` on, and their memory goes
     // back to the system.
@@ -102,16 +102,19 @@ public:
     // For the file reader: appends a question made in the list's own storage, whose texts lie in
     // kept bytes from `texts` on.
     void AddKept(const char* texts, const CQuestion::Ends& ends, std::int32_t correct) {
-        if ((m_count & (kChunk - 1)) == 0)
+        if (m_free == m_freeEnd)
             NewChunk();
-        ::new (m_chunks.back() + (m_count & (kChunk - 1))) CQuestion(texts, ends, correct);
+        ::new (m_free++) CQuestion(texts, ends, correct);
         ++m_count;
     }
 
-    // Questions in a chunk: a chunk is a little more than 2 MiB, the size from which memory comes
-    // straight from the system.
-    static constexpr std::size_t kChunkShift = 16;
-    static constexpr std::size_t kChunk = std::size_t{1} << kChunkShift;
+    // Questions in a chunk: a chunk is a huge page, and every chunk after a list's first is asked
+    // for in one, as a list that has filled one chunk is a long one, and mostly fills the next.
+    // So is the first for a list that reads a file of kLongFile bytes or more: one of 100,000
+    // questions of 84 bytes, which fill more than a chunk.
+    static constexpr std::size_t kChunkBytes = kHugePage;
+    static constexpr std::size_t kChunk = kChunkBytes / sizeof(CQuestion);
+    static constexpr std::size_t kLongFile = std::size_t{8} << 20;
 
 private:
     void NewChunk();
@@ -121,7 +124,10 @@ private:
     std::vector<CQuestion*> m_chunks;      // each with room for kChunk questions
     std::vector<CQuestion*> m_spareChunks; // for NewChunk to take first
     std::size_t m_count = 0;
+    CQuestion* m_free = nullptr; // where the next question goes in the last chunk, up to
+    CQuestion* m_freeEnd = nullptr;
     std::vector<FileBytes> m_kept;
     Arena m_texts{4096}; // of the questions that Add took
     bool m_bUnsaved = false;
+    bool m_bLong = false; // whether a large file's questions are coming
 };

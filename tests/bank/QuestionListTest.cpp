@@ -173,20 +173,26 @@ std::string NumberedLines(std::size_t count, const std::string& tag) {
 }
 
 // Questions stand in chunks of a fixed number each: past the first chunks, read and appended
-// ones are found by index and in order.
+// ones are found by index and in order; also in a file long enough for its list's first chunk to
+// be asked for in a huge page like the others.
 TEST(QuestionListTest, FindsQuestionsBeyondTheFirstChunks) {
     const std::size_t count = 2 * CQuestionList::kChunk + 3;
-    CQuestionList list = ReadQuestionText(NumberedLines(count, ""));
-    list.Add("appended", "", "", "", "", 0, "");
-    ASSERT_EQ(list.GetCount(), count + 1);
-    for (const std::size_t n :
-         {std::size_t{0}, CQuestionList::kChunk - 1, CQuestionList::kChunk, count - 1})
-        EXPECT_EQ(list[n]->GetText(), std::to_string(n));
-    EXPECT_EQ(list[count]->GetText(), "appended");
-    std::size_t n = 0;
-    for (const CQuestion* q : list)
-        ASSERT_EQ(q, list[n++]);
-    EXPECT_EQ(n, count + 1);
+    for (const std::size_t tagSize : {std::size_t{0}, CQuestionList::kLongFile / count}) {
+        const std::string tag(tagSize, 't');
+        const std::string file = NumberedLines(count, tag);
+        ASSERT_EQ(file.size() >= CQuestionList::kLongFile, tagSize > 0);
+        CQuestionList list = ReadQuestionText(file);
+        list.Add("appended", "", "", "", "", 0, "");
+        ASSERT_EQ(list.GetCount(), count + 1);
+        for (const std::size_t n :
+             {std::size_t{0}, CQuestionList::kChunk - 1, CQuestionList::kChunk, count - 1})
+            EXPECT_EQ(list[n]->GetText(), tag + std::to_string(n)) << tagSize;
+        EXPECT_EQ(list[count]->GetText(), "appended");
+        std::size_t n = 0;
+        for (const CQuestion* q : list)
+            ASSERT_EQ(q, list[n++]);
+        EXPECT_EQ(n, count + 1);
+    }
 }
 
 // Reading into a list deletes its questions, appended ones included, and the new ones take their
