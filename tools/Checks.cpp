@@ -1,6 +1,7 @@
 #include "Checks.h"
 
 #include "ByteClasses.h"
+#include "ByteWords.h"
 #include "ChoiceLabels.h"
 #include "ChoiceWidth.h"
 #include "FileFormat.h"
@@ -45,6 +46,78 @@ std::string FieldName(std::size_t field) {
     return field < kFieldCount ? std::string(kNames[field]) : "a field after the seventh";
 }
 
+constexpr std::size_t kIndexField = 5; // the correct index, from 0
+
+// What a field's quotation marks come to, once it has ended; `last`: the record's last field.
+// `cutShort`: as ShapeOf has it.
+class ShapeBuilder {
+public:
+    void Quote() { ++m_quotes; }
+    void LineFeeds(std::size_t count) { m_shape.lineFeeds += count; }
+    void Plus(bool plus) { m_shape.plus = m_shape.plus || plus; }
+
+    void EndField(std::string_view field, bool last, bool cutShort = false) {
+        const bool quoted = m_quotes == 2 && field.front() == kQuote && field.back() == kQuote;
+        const bool opened = last && cutShort && m_quotes == 1 && field.front() == kQuote;
+        if (m_quotes != 0 && !quoted && !opened && !m_shape.quoteField)
+            m_shape.quoteField = m_shape.fields;
+        if (m_shape.fields == kIndexField)
+            m_shape.asciiIndex = byte_words::IsAscii(field);
+        ++m_shape.fields;
+        m_quotes = 0;
+    }
+
+    // The last field, without the carriage return that ends its line.
+    RecordShape End(std::string_view last, bool cutShort) {
+        if (last.ends_with('\r'))
+            last.remove_suffix(1);
+        EndField(last, true, cutShort);
+        return m_shape;
+    }
+
+private:
+    RecordShape m_shape;
+    std::size_t m_quotes = 0; // of the field being read
+};
+
+// The shape of a record from the masks of its blocks, in order: a quotation mark opens or closes a
+// quoted stretch, and a comma outside one, unless a line feed stands before it, ends a field.
+class BlockShaper {
+public:
+    // `start`: where the record starts in the text that Take and End are given.
+    explicit BlockShaper(std::size_t start) : m_start(start) {}
+
+    // The masks of `text` from `block` on, of the record's bytes alone.
+    void Take(std::string_view text, std::size_t block, const ByteMasks& m) {
+        const std::uint64_t separators = m.comma & ~(m.lineFeed << 1 | m_lineFeedBefore);
+        m_lineFeedBefore = m.lineFeed >> (kBlockSize - 1);
+        m_shape.Plus(m.plus != 0);
+        for (std::uint64_t lineFeeds = m.lineFeed; lineFeeds != 0; lineFeeds &= lineFeeds - 1)
+            m_shape.LineFeeds(1); // few, if any
+        for (std::uint64_t marks = m.quote | separators; marks != 0; marks &= marks - 1) {
+            const std::size_t p = block + static_cast<std::size_t>(std::countr_zero(marks));
+            if (text[p] == kQuote) {
+                m_inside = !m_inside;
+                m_shape.Quote();
+            } else if (!m_inside) {
+                m_shape.EndField(text.substr(m_start, p - m_start), false);
+                m_start = p + 1;
+            }
+        }
+    }
+
+    // The record ends before text[end].
+    RecordShape End(std::string_view text, std::size_t end, bool cutShort) {
+        return m_shape.End(text.substr(m_start, end - m_start), cutShort);
+    }
+
+private:
+    ShapeBuilder m_shape;
+    bool m_inside = false;
+    std::size_t m_start;                // of the field being read
+    std::uint64_t m_lineFeedBefore = 0; // the last byte of the block before
+};
+
 class RecordChecker {
 public:
     // `cutShort`: the record is the last one, and a zero byte cuts it short.
@@ -53,10 +126,13 @@ public:
         : m_text(text), m_raw(raw), m_line(line), m_cutShort(cutShort), m_out(out) {}
 
     // The checks of the record's own bytes, before the reader rewrites them. Returns the line feeds
-    // in the record; `indexAt` gets where among the warnings the index warning belongs.
-    std::size_t RunOnBytes(std::size_t& indexAt) {
+    // in the record; `indexAt` gets where among the warnings the index warning belongs. With
+    // BytesCheck::ByTexts, `decodesAsItsTexts` says whether the bytes that do not decode are left
+    // to the caller.
+    // `shape`: of the record's bytes as they stand.
+    std::size_t RunOnBytes(RecordShape shape, std::size_t& indexAt, BytesCheck bytes,
+                           bool& decodesAsItsTexts) {
         // Most records hold no plus sign: the look through them that finds their shape says so.
-        RecordShape shape = ShapeOf(m_raw.bytes, m_cutShort);
         m_plus = shape.plus;
         const std::string_view record = m_plus ? Unescaped() : m_raw.bytes;
         if (m_plus)
@@ -73,9 +149,15 @@ public:
         }
         indexAt = m_out.size();
         CheckPlusSigns();
-        if (const std::size_t bad = FirstUndecodable(m_raw.bytes); bad != std::string_view::npos)
-            Warn(WarningKind::Bytes, "bytes that are not valid code page 932, shown as \uFFFD",
-                 bad);
+        // A record of seven fields, each a text or a quoted one, without a plus sign, is its texts
+        // and ASCII between them that no character takes as its second byte: its characters are
+        // their characters, and the index, ASCII, holds none.
+        decodesAsItsTexts = bytes == BytesCheck::ByTexts && !m_plus && !m_cutShort &&
+                            shape.fields == kFieldCount && !shape.quoteField && shape.asciiIndex;
+        if (const std::size_t bad =
+                decodesAsItsTexts ? std::string_view::npos : FirstUndecodable(m_raw.bytes);
+            bad != std::string_view::npos)
+            m_out.push_back(UndecodableWarning(m_line + LineFeeds(m_raw.bytes.substr(0, bad))));
         return shape.lineFeeds; // the plus signs taken out are no line feeds
     }
 
@@ -175,6 +257,10 @@ std::optional<Warning> Utf8WarningOf(std::string_view bytes) {
     return Utf8Warning(bytes);
 }
 
+Warning UndecodableWarning(std::size_t line) {
+    return {WarningKind::Bytes, line, "bytes that are not valid code page 932, shown as \uFFFD"};
+}
+
 FileCheck::FileCheck(std::string_view bytes, std::size_t partBytes)
     : m_copy(bytes.begin(), bytes.end()) {
     FindParts(m_copy, partBytes);
@@ -240,7 +326,7 @@ void FileCheck::FindParts(std::span<char> bytes, std::size_t partBytes) {
     }
 }
 
-CheckedPart FileCheck::Check(const FilePart& part) const {
+CheckedPart FileCheck::Check(const FilePart& part, BytesCheck bytes) const {
     // With the line feed after the part's last record when that ends in one, so that it is not
     // taken for the final one.
     const bool lineFeedAfter =
@@ -250,16 +336,17 @@ CheckedPart FileCheck::Check(const FilePart& part) const {
     std::vector<CheckedQuestion>& checked = result.checked;
     checked.reserve(part.records);
     std::vector<std::size_t> indexAt(part.records);
-    RecordWalk walk(span);
+    ShapeWalk walk(span, m_cutShort && part.begin + span.size() == m_text.size());
     std::size_t number = part.firstNumber, line = part.firstLine;
-    for (Record r; walk.Next(r); ++number) {
+    Record r;
+    for (RecordShape shape; walk.Next(r, shape); ++number) {
         r.offset += part.begin;
         CheckedQuestion& c = checked.emplace_back(number, line, nullptr);
         if (number == 1 && m_utf8)
             c.warnings.push_back(*m_utf8);
         const std::size_t lineFeeds =
             RecordChecker(m_text, r, line, CutShort(m_text, m_cutShort, r), c.warnings)
-                .RunOnBytes(indexAt[checked.size() - 1]);
+                .RunOnBytes(shape, indexAt[checked.size() - 1], bytes, c.decodesAsItsTexts);
         line += 1 + lineFeeds;
     }
     // Every check of the bytes is done: now the reader may lay the texts out in them. The span
@@ -293,73 +380,54 @@ std::vector<QuestionWarning> DroppedMarks(std::string_view bytes) {
     return dropped;
 }
 
-namespace {
-
-// What a field's quotation marks come to, once it has ended; `last`: the record's last field.
-class ShapeBuilder {
-public:
-    explicit ShapeBuilder(bool cutShort) : m_cutShort(cutShort) {}
-
-    void Quote() { ++m_quotes; }
-    void LineFeeds(std::size_t count) { m_shape.lineFeeds += count; }
-    void Plus(bool plus) { m_shape.plus = m_shape.plus || plus; }
-
-    void EndField(std::string_view field, bool last) {
-        const bool quoted = m_quotes == 2 && field.front() == kQuote && field.back() == kQuote;
-        const bool opened = last && m_cutShort && m_quotes == 1 && field.front() == kQuote;
-        if (m_quotes != 0 && !quoted && !opened && !m_shape.quoteField)
-            m_shape.quoteField = m_shape.fields;
-        ++m_shape.fields;
-        m_quotes = 0;
-    }
-
-    // The last field, without the carriage return that ends its line.
-    RecordShape End(std::string_view last) {
-        if (last.ends_with('\r'))
-            last.remove_suffix(1);
-        EndField(last, true);
-        return m_shape;
-    }
-
-private:
-    bool m_cutShort;
-    RecordShape m_shape;
-    std::size_t m_quotes = 0; // of the field being read
-};
-
-} // namespace
-
-// The quotation marks and commas of the record, 64 bytes at a time: a quotation mark opens or
-// closes a quoted stretch, and a comma outside one, unless a line feed stands before it, ends a
-// field.
+// The record's blocks, 64 bytes at a time.
 RecordShape ShapeOf(std::string_view record, bool cutShort) {
-    ShapeBuilder shape(cutShort);
-    bool inside = false;
-    std::size_t start = 0;
-    std::uint64_t lineFeedBefore = 0; // the last byte of the block before
-    for (std::size_t block = 0; block < record.size(); block += kBlockSize) {
-        const ByteMasks m = ClassifyBytes(record.data() + block, record.size() - block);
-        const std::uint64_t separators = m.comma & ~(m.lineFeed << 1 | lineFeedBefore);
-        lineFeedBefore = m.lineFeed >> (kBlockSize - 1);
-        shape.Plus(m.plus != 0);
-        for (std::uint64_t lineFeeds = m.lineFeed; lineFeeds != 0; lineFeeds &= lineFeeds - 1)
-            shape.LineFeeds(1); // few, if any
-        for (std::uint64_t marks = m.quote | separators; marks != 0; marks &= marks - 1) {
-            const std::size_t p = block + static_cast<std::size_t>(std::countr_zero(marks));
-            if (record[p] == kQuote) {
-                inside = !inside;
-                shape.Quote();
-            } else if (!inside) {
-                shape.EndField(record.substr(start, p - start), false);
-                start = p + 1;
-            }
+    BlockShaper shape(0);
+    for (std::size_t block = 0; block < record.size(); block += kBlockSize)
+        shape.Take(record, block, ClassifyBytes(record.data() + block, record.size() - block));
+    return shape.End(record, record.size(), cutShort);
+}
+
+ShapeWalk::ShapeWalk(std::string_view text, bool textCut)
+    : m_text(text), m_size(text.size()), m_textCut(textCut) {
+    if (m_text.empty())
+        return; // one empty record
+    m_text.remove_suffix(m_text.back() == kLineFeed ? 1 : 0);
+    m_done = m_text.empty(); // a text of one line feed
+}
+
+// A record's last block runs on into the next record, whose bytes it reads but does not take.
+bool ShapeWalk::Next(Record& record, RecordShape& shape) {
+    if (m_done)
+        return false;
+    const std::size_t start = m_start;
+    BlockShaper shaper(start);
+    std::size_t end = m_text.size();
+    std::uint64_t plusBefore = 0; // the last byte of the block before
+    for (std::size_t block = start; block < m_text.size(); block += kBlockSize) {
+        ByteMasks m = ClassifyBytes(m_text.data() + block, m_text.size() - block);
+        const std::uint64_t ends = m.lineFeed & ~(m.plus << 1 | plusBefore);
+        plusBefore = m.plus >> (kBlockSize - 1);
+        if (ends != 0) { // the record's bytes alone
+            const auto at = static_cast<std::size_t>(std::countr_zero(ends));
+            const std::uint64_t in = (std::uint64_t{1} << at) - 1;
+            m.quote &= in, m.comma &= in, m.lineFeed &= in, m.plus &= in;
+            end = block + at;
         }
+        shaper.Take(m_text, block, m);
+        if (ends != 0)
+            break;
     }
-    return shape.End(record.substr(start));
+    record = {m_text.substr(start, end - start), start};
+    m_done = end == m_text.size();
+    m_start = end + 1;
+    // Only a record up to the text's very end is one that a zero byte cut short.
+    shape = shaper.End(m_text, end, m_textCut && end == m_size);
+    return true;
 }
 
 RecordShape ShapeOfByBytes(std::string_view record, bool cutShort) {
-    ShapeBuilder shape(cutShort);
+    ShapeBuilder shape;
     bool inside = false;
     std::size_t start = 0;
     for (std::size_t p = 0; p < record.size(); ++p) {
@@ -373,5 +441,5 @@ RecordShape ShapeOfByBytes(std::string_view record, bool cutShort) {
             start = p + 1;
         }
     }
-    return shape.End(record.substr(start));
+    return shape.End(record.substr(start), cutShort);
 }

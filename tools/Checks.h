@@ -30,7 +30,20 @@ struct CheckedQuestion {
     std::size_t line;          // where its record starts
     const CQuestion* question; // in its part's list
     std::vector<Warning> warnings;
+    // With BytesCheck::ByTexts: its record's bytes decode just when its six texts do, and were not
+    // looked through for bytes that do not; the caller, who decodes the texts anyway, gives
+    // UndecodableWarning(line) after the warnings of the kinds before it when one does not.
+    bool decodesAsItsTexts = false;
 };
+
+// Who looks for the bytes of a record that do not decode.
+enum class BytesCheck {
+    Here,    // the check, in every record
+    ByTexts, // the caller, in the records that decode as their texts do; the check in the others
+};
+
+// The warning of a record whose bytes do not all decode, on `line`.
+Warning UndecodableWarning(std::size_t line);
 
 // The questions of a part, as the reader makes them, and their warnings.
 struct CheckedPart {
@@ -61,7 +74,7 @@ public:
     // The questions of one part as the reader makes them, with their warnings. Parts can be
     // checked side by side, each once: its bytes are checked first, then its questions are read
     // in them.
-    CheckedPart Check(const FilePart& part) const;
+    CheckedPart Check(const FilePart& part, BytesCheck bytes = BytesCheck::Here) const;
 
     // Warnings that belong to no question (a zero byte in a file that gives none).
     const std::vector<Warning>& FileWarnings() const { return m_fileWarnings; }
@@ -102,8 +115,28 @@ struct RecordShape {
     std::optional<std::size_t> quoteField; // the first field with a quotation mark inside, from 0
     std::size_t lineFeeds = 0;             // in the record
     bool plus = false;                     // whether the record holds a plus sign
+    bool asciiIndex = true;                // whether the sixth field, if any, is ASCII alone
     friend bool operator==(const RecordShape&, const RecordShape&) = default;
 };
 RecordShape ShapeOf(std::string_view record, bool cutShort = false);
+
+// The records of a text as RecordWalk finds them, each with the shape that ShapeOf gives it, found
+// in one look through its bytes 64 at a time, without a search for each line feed.
+class ShapeWalk {
+public:
+    // `textCut`: the text ends where a zero byte cut its file short, so that its last record, if it
+    // runs to the end, is cut short.
+    ShapeWalk(std::string_view text, bool textCut);
+
+    // The next record and its shape; false, and both untouched, after the last one.
+    bool Next(Record& record, RecordShape& shape);
+
+private:
+    std::string_view m_text; // final line feed left out
+    std::size_t m_size;      // with it
+    bool m_textCut;
+    std::size_t m_start = 0;
+    bool m_done = false;
+};
 // The same, found a byte at a time: kept as the reference that ShapeOf is checked against.
 RecordShape ShapeOfByBytes(std::string_view record, bool cutShort = false);

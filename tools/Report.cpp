@@ -23,9 +23,11 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -73,10 +75,20 @@ struct PartReport {
 // The pieces that make the display text of a question text of ASCII alone, where every byte is a
 // character: label i stands between before[i] and the underlined marked[i], and `rest` ends it.
 // They are what the markup renderer gives, without the copies it makes.
+// Kept as offsets in the text (which is shorter than 4 GiB), so that one costs few stores to make.
 struct AsciiDisplay {
-    std::array<std::string_view, 4> before, marked;
-    std::size_t count = 0;
-    std::string_view rest;
+    std::string_view text;
+    std::array<std::uint32_t, 4> from{}, markers{},
+        ends{}; // of each part and what stands before it
+    std::uint32_t count = 0, restAt = 0;
+
+    std::string_view Before(std::size_t i) const {
+        return text.substr(from[i], markers[i] - from[i]);
+    }
+    std::string_view Marked(std::size_t i) const {
+        return text.substr(markers[i] + 1, ends[i] - markers[i] - 1);
+    }
+    std::string_view Rest() const { return text.substr(restAt); }
 };
 
 // Where the first `a` or `b` from `from` on is; the size of `text` when there is none. Sixteen
@@ -104,26 +116,91 @@ std::size_t FindEither(std::string_view text, std::size_t from, char a, char b) 
     return size;
 }
 
+// Bits k and on, of a block's 64.
+std::uint64_t BitsFrom(std::size_t k) {
+    return k < 64 ? ~std::uint64_t{0} << k : 0;
+}
+
+// Where the first byte that `bits` marks from `from` on is, in a text of 64 bytes at most; the size
+// of the text when there is none.
+std::size_t FirstOf(std::uint64_t bits, std::size_t from, std::size_t size) {
+    const std::uint64_t after = bits & BitsFrom(from);
+    return after != 0 ? static_cast<std::size_t>(std::countr_zero(after)) : size;
+}
+
+// What a question text of a block (64 bytes) at most holds, found in one look: whether it is ASCII,
+// whether a terminal is given it as it stands, and where its markers, spaces and brackets are.
+struct TextMasks {
+    std::uint64_t high = 0;     // bytes from 0x80 on
+    std::uint64_t controls = 0; // C0 control characters and DEL, which a terminal is not given
+    std::uint64_t markers = 0, spaces = 0, closes = 0; // '#' and '[', ' ', ']'
+};
+
+// Most texts are a block long at most: 16 bytes at a time, the last 16 read where the text ends (a
+// shorter text copied), so that no bit stands past its end. Nothing for a longer text.
+std::optional<TextMasks> MasksOf(std::string_view text) {
+#if defined(__SSE2__)
+    const std::size_t size = text.size();
+    if (size > 64)
+        return std::nullopt;
+    char shortText[16] = {};
+    const char* const bytes = size >= 16 ? text.data() : shortText;
+    if (size < 16)
+        text.copy(shortText, size);
+    TextMasks m;
+    for (std::size_t k = 0; k < std::max<std::size_t>(size, 1); k += 16) {
+        const std::size_t from = size >= 16 ? std::min(k, size - 16) : 0, drop = k - from;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
+        const auto bits = [&](__m128i found) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(found)) >>
+                                              drop)
+                   << k;
+        };
+        const auto is = [&](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+        m.high |= bits(v);
+        m.controls |= bits(_mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(_mm_set1_epi8(0x20), v),
+                                                      _mm_cmpgt_epi8(v, _mm_set1_epi8(-1))),
+                                        is(0x7F)));
+        m.markers |= bits(_mm_or_si128(is('#'), is('[')));
+        m.spaces |= bits(is(' '));
+        m.closes |= bits(is(']'));
+    }
+    return m;
+#else
+    return std::nullopt;
+#endif
+}
+
 // The renderer's walk over " " + `text`: a part starts at "#" or "[" and ends before the next
-// space, or at the "]" that is not shown; four at the most.
-AsciiDisplay AsciiDisplayOf(std::string_view text) {
-    AsciiDisplay d;
+// space, or at the "]" that is not shown; four at the most. From the text's masks where it has
+// them, else by searches through it.
+AsciiDisplay AsciiDisplayOf(std::string_view text, const std::optional<TextMasks>& masks) {
+    const auto find = [&](std::size_t from, char a, char b) {
+        if (!masks)
+            return FindEither(text, from, a, b);
+        return FirstOf(a == '#'   ? masks->markers
+                       : a == ' ' ? masks->spaces
+                                  : masks->closes,
+                       from, text.size());
+    };
+    AsciiDisplay d{text};
     std::size_t at = 0;
     for (; d.count < 4; ++d.count) {
-        const std::size_t marker = FindEither(text, at, '#', '[');
+        const std::size_t marker = find(at, '#', '[');
         if (marker == text.size())
             break;
         const bool hash = text[marker] == '#';
-        const std::size_t end = FindEither(text, marker + 1, hash ? ' ' : ']', hash ? ' ' : ']');
-        d.before[d.count] = text.substr(at, marker - at);
-        d.marked[d.count] = text.substr(marker + 1, end - marker - 1);
+        const std::size_t end = find(marker + 1, hash ? ' ' : ']', hash ? ' ' : ']');
+        d.from[d.count] = static_cast<std::uint32_t>(at);
+        d.markers[d.count] = static_cast<std::uint32_t>(marker);
+        d.ends[d.count] = static_cast<std::uint32_t>(end);
         at = end + (hash || end == text.size() ? 0 : 1);
         if (end == text.size()) {
             ++d.count;
             break;
         }
     }
-    d.rest = text.substr(at);
+    d.restAt = static_cast<std::uint32_t>(at);
     return d;
 }
 
@@ -138,6 +215,11 @@ char* Put(char* at, std::string_view bytes) {
 
 char* PutText(char* at, std::string_view cp932, Escape escape) {
     std::size_t undecodable = 0;
+    return PutCp932(at, cp932, escape, undecodable);
+}
+
+// The same, adding to `undecodable` how many characters did not decode.
+char* PutText(char* at, std::string_view cp932, Escape escape, std::size_t& undecodable) {
     return PutCp932(at, cp932, escape, undecodable);
 }
 
@@ -166,10 +248,27 @@ public:
             // once; and the file's name in JSON.
             char* const at = report.text.Room(Cp932Room(q.GetTexts().size() + q.GetText().size()) +
                                               m_jsonPath.size() + kQuestionRoom);
-            report.text.End(m_options.json ? Json(at, c) : Plain(at, c));
-            for (const Warning& w : c.warnings)
-                m_options.json ? JsonWarning(report.text, w, &w == c.warnings.data())
+            std::size_t undecodable = 0; // in the texts
+            report.text.End(m_options.json ? Json(at, c, undecodable) : Plain(at, c, undecodable));
+            // The warning of bytes that do not decode, when the check left it to the texts, goes
+            // before those of the kinds after it.
+            std::optional<Warning> bytes;
+            if (c.decodesAsItsTexts && undecodable > 0) {
+                bytes = UndecodableWarning(c.line);
+                ++report.tally[static_cast<std::size_t>(WarningKind::Bytes)];
+            }
+            std::size_t given = 0;
+            const auto give = [&](const Warning& w) {
+                m_options.json ? JsonWarning(report.text, w, given++ == 0)
                                : PlainWarning(report.text, c, w);
+            };
+            for (const Warning& w : c.warnings) {
+                if (bytes && w.kind > WarningKind::Bytes)
+                    give(*std::exchange(bytes, std::nullopt));
+                give(w);
+            }
+            if (bytes)
+                give(*bytes);
             if (m_options.json)
                 JsonDisplay(report.text, q.GetText());
         }
@@ -177,17 +276,22 @@ public:
     }
 
 private:
-    char* Plain(char* at, const CheckedQuestion& c) const {
+    // `undecodable`: of the characters of its texts.
+    char* Plain(char* at, const CheckedQuestion& c, std::size_t& undecodable) const {
         const CQuestion& q = *c.question;
         *at++ = '\n';
         at = Place(at, c.number, c.line);
         *at++ = '\n';
-        at = Line(at, "text", q.GetText());
+        // A text of ASCII alone that a terminal is given as it stands, as most are, is copied, and
+        // so are the pieces of its display.
+        const std::optional<TextMasks> masks = MasksOf(q.GetText());
+        const bool plain = masks && (masks->high | masks->controls) == 0;
+        at = Line(at, "text", q.GetText(), undecodable, plain);
         at = Put(at, "  display "); // the displayed text starts with a space of its own
-        at = Display(at, q.GetText());
+        at = Display(at, q.GetText(), masks, plain);
         *at++ = '\n';
         for (std::size_t i = 0; i < 4; ++i)
-            at = Line(at, kChoiceLabels[i], q.GetChoice(i));
+            at = Line(at, kChoiceLabels[i], q.GetChoice(i), undecodable);
         at = Put(at, "  correct  ");
         at = PutNumber(at, q.m_nCorrect);
         if (q.m_nCorrect >= 0 && q.m_nCorrect <= 3) {
@@ -195,7 +299,7 @@ private:
             at = Put(at, kChoiceLabels[q.m_nCorrect]);
         }
         *at++ = '\n';
-        return Line(at, "comment", q.GetComment());
+        return Line(at, "comment", q.GetComment(), undecodable);
     }
 
     static void PlainWarning(Output& out, const CheckedQuestion& c, const Warning& w) {
@@ -218,33 +322,40 @@ private:
         return PutNumber(at, line);
     }
 
-    static char* Line(char* at, std::string_view label, std::string_view text) {
+    // `plain`: the text is one that the terminal is given as it stands.
+    static char* Line(char* at, std::string_view label, std::string_view text,
+                      std::size_t& undecodable, bool plain = false) {
         at = Put(at, "  ");
         at = Put(at, label);
         if (!text.empty()) {
             std::memset(at, ' ', 9 - label.size());
             at += 9 - label.size();
         }
-        at = PutText(at, text, Escape::Terminal);
+        at = plain ? Put(at, text) : PutText(at, text, Escape::Terminal, undecodable);
         *at++ = '\n';
         return at;
     }
 
-    // Marked parts underlined on a terminal, between "_" otherwise.
-    char* Display(char* at, std::string_view questionText) const {
+    // Marked parts underlined on a terminal, between "_" otherwise. `masks`: the text's, if it has
+    // them; `plain`: as in Line.
+    char* Display(char* at, std::string_view questionText, const std::optional<TextMasks>& masks,
+                  bool plain) const {
         const bool ansi = m_options.underline == Underline::Ansi;
         const std::string_view open = ansi ? "\x1b[4m" : "_", close = ansi ? "\x1b[24m" : "_";
-        if (byte_words::IsAscii(questionText)) {
-            const AsciiDisplay d = AsciiDisplayOf(questionText);
+        if (masks ? masks->high == 0 : byte_words::IsAscii(questionText)) {
+            const AsciiDisplay d = AsciiDisplayOf(questionText, masks);
+            const auto piece = [plain](char* to, std::string_view bytes) {
+                return plain ? Put(to, bytes) : PutText(to, bytes, Escape::Terminal);
+            };
             *at++ = ' ';
             for (std::size_t i = 0; i < d.count; ++i) {
-                at = PutText(at, d.before[i], Escape::Terminal);
+                at = piece(at, d.Before(i));
                 at = Put(at, open);
                 at = Put(at, kLabels[i]);
-                at = PutText(at, d.marked[i], Escape::Terminal);
+                at = piece(at, d.Marked(i));
                 at = Put(at, close);
             }
-            return PutText(at, d.rest, Escape::Terminal);
+            return piece(at, d.Rest());
         }
         const RenderedMarkup markup = RenderMarkup(DisplayText(questionText));
         const std::string_view text = markup.text;
@@ -261,8 +372,8 @@ private:
         return PutText(at, text.substr(from), Escape::Terminal);
     }
 
-    // Up to the warnings, which follow; then the display.
-    char* Json(char* at, const CheckedQuestion& c) const {
+    // Up to the warnings, which follow; then the display. `undecodable`: as in Plain.
+    char* Json(char* at, const CheckedQuestion& c, std::size_t& undecodable) const {
         const CQuestion& q = *c.question;
         at = Put(at, "{\"file\":\"");
         at = Put(at, m_jsonPath);
@@ -271,17 +382,17 @@ private:
         at = Put(at, ",\"line\":");
         at = PutNumber(at, c.line);
         at = Put(at, ",\"text\":");
-        at = JsonString(at, q.GetText());
+        at = JsonString(at, q.GetText(), undecodable);
         at = Put(at, ",\"choices\":[");
         for (std::size_t i = 0; i < 4; ++i) {
             if (i > 0)
                 *at++ = ',';
-            at = JsonString(at, q.GetChoice(i));
+            at = JsonString(at, q.GetChoice(i), undecodable);
         }
         at = Put(at, "],\"correct\":");
         at = PutNumber(at, q.m_nCorrect);
         at = Put(at, ",\"comment\":");
-        at = JsonString(at, q.GetComment());
+        at = JsonString(at, q.GetComment(), undecodable);
         return Put(at, ",\"warnings\":[");
     }
 
@@ -305,19 +416,19 @@ private:
         std::array<MarkupRange, 4> ranges{};
         std::size_t count = 0;
         if (byte_words::IsAscii(questionText)) {
-            const AsciiDisplay d = AsciiDisplayOf(questionText);
+            const AsciiDisplay d = AsciiDisplayOf(questionText, MasksOf(questionText));
             *at++ = ' ';
             std::size_t characters = 1;
             for (; count < d.count; ++count) {
-                at = PutText(at, d.before[count], Escape::Json);
+                at = PutText(at, d.Before(count), Escape::Json);
                 at = Put(at, kLabels[count]);
-                at = PutText(at, d.marked[count], Escape::Json);
-                characters += d.before[count].size();
+                at = PutText(at, d.Marked(count), Escape::Json);
+                characters += d.Before(count).size();
                 ranges[count] = {characters,
-                                 characters + kLabels[count].size() + d.marked[count].size()};
+                                 characters + kLabels[count].size() + d.Marked(count).size()};
                 characters = ranges[count].end;
             }
-            at = PutText(at, d.rest, Escape::Json);
+            at = PutText(at, d.Rest(), Escape::Json);
         } else {
             const RenderedMarkup markup = RenderMarkup(DisplayText(questionText));
             at = PutText(at, markup.text, Escape::Json);
@@ -337,9 +448,9 @@ private:
         out.End(Put(at, "]}\n"));
     }
 
-    static char* JsonString(char* at, std::string_view cp932) {
+    static char* JsonString(char* at, std::string_view cp932, std::size_t& undecodable) {
         *at++ = '"';
-        at = PutText(at, cp932, Escape::Json);
+        at = PutText(at, cp932, Escape::Json, undecodable);
         *at++ = '"';
         return at;
     }
@@ -402,7 +513,7 @@ void CheckInParts(const FileCheck& check, const Formatter& format, Write write) 
             text = std::move(spare.back());
             spare.pop_back();
         }
-        return format.Part(check.Check(part), std::move(text));
+        return format.Part(check.Check(part, BytesCheck::ByTexts), std::move(text));
     };
     std::deque<std::future<PartReport>> pending;
     const auto writeFirst = [&] {

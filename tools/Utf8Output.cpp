@@ -116,9 +116,9 @@ public:
                     const char pair[] = {static_cast<char>(lead), static_cast<char>(trail)};
                     const std::string_view bytes(pair, 2);
                     const std::size_t row = cp932::LeadIndex(static_cast<unsigned char>(lead));
-                    pairs[row][trail] =
-                        Cp932CharSize(bytes, 0) == 2 ? Decoded(bytes) : single[lead];
-                    if (!pairs[row][trail].Undecodable())
+                    Utf8Char& c = pairs[PairIndex(lead, trail)];
+                    c = Cp932CharSize(bytes, 0) == 2 ? Decoded(bytes) : single[lead];
+                    if (!c.Undecodable())
                         decodes[row][trail / 64] |= std::uint64_t{1} << (trail % 64);
                 }
         for (char32_t c = 0; c < 0x80; ++c) {
@@ -138,7 +138,15 @@ public:
     bool SingleDecodes(unsigned char b) const { return !single[b].Undecodable(); }
 
     const Utf8Char& Pair(unsigned char lead, unsigned char trail) const {
-        return pairs[cp932::LeadIndex(lead)][trail];
+        return pairs[PairIndex(lead, trail)];
+    }
+    // The same for the lead byte at `at` and the byte after it.
+    const Utf8Char& PairAt(const char* at) const {
+        std::uint16_t both; // the lead byte first, as a number of 16 bits written the other way
+        std::memcpy(&both, at, sizeof both);
+        if constexpr (std::endian::native == std::endian::little)
+            both = static_cast<std::uint16_t>(both << 8 | both >> 8);
+        return pairs[both - (kFirstLead << 8)];
     }
     const Utf8Char& Single(unsigned char b) const { return single[b]; }
 
@@ -146,7 +154,7 @@ public:
     const Utf8Char& At(const char* bytes, std::size_t i, std::size_t size) const {
         const auto b = static_cast<unsigned char>(bytes[i]);
         return cp932::IsLeadByte(b) && i + 1 < size
-                   ? pairs[cp932::LeadIndex(b)][static_cast<unsigned char>(bytes[i + 1])]
+                   ? pairs[PairIndex(b, static_cast<unsigned char>(bytes[i + 1]))]
                    : single[b];
     }
 
@@ -193,8 +201,15 @@ private:
         }
     }
 
+    // A pair's row is its lead byte's, from the first, so that the two bytes as a number find it:
+    // the rows of the bytes between the two ranges of lead bytes are never read, nor cached.
+    static constexpr unsigned kFirstLead = 0x81, kLastLead = 0xFC;
+    static constexpr std::size_t PairIndex(unsigned lead, unsigned trail) {
+        return (lead - kFirstLead) << 8 | trail;
+    }
+
     std::array<Utf8Char, 256> single{};
-    std::array<std::array<Utf8Char, 256>, cp932::kLeadBytes> pairs{};
+    std::array<Utf8Char, (kLastLead - kFirstLead + 1) << 8> pairs{};
     // Whether pairs[..] decodes, as bits: small enough to stay in the nearest cache.
     std::array<std::array<std::uint64_t, 4>, cp932::kLeadBytes> decodes{};
     std::array<std::array<AsciiForm, 0x80>, 3> ascii{}; // by Escape
@@ -426,11 +441,28 @@ char* PutByBlocks(char* at, std::string_view text, std::size_t& undecodable, con
             return rest();
         std::size_t from = 0; // the first byte not yet written
         const std::uint64_t singles = c.high & ~p.leads & ~p.trailing;
+        // From how far on the block's plain runs are copied the exact way, not as 16 bytes.
+        const std::size_t wholeUpTo = n - i - kShortText;
         for (std::uint64_t marks = (p.leads | singles | (c.escaped & ~p.trailing)) & Below(p.take);
              marks != 0; marks &= marks - 1) {
             const auto k = static_cast<std::size_t>(std::countr_zero(marks));
-            if (k > from) // in double-byte text the next character often follows at once
+            // The plain run before the character, mostly none or a short one between words: 16
+            // bytes copied whatever its length, the next written over the rest, so that nothing
+            // waits on a guess of which.
+            if (k - from <= kShortText && from <= wholeUpTo) [[likely]] {
+                std::memcpy(at, block + from, kShortText);
+                at += k - from;
+            } else {
                 at = PutPlain(at, block + from, k - from);
+            }
+            if ((p.leads >> k & 1) != 0) { // a pair, which such text holds most
+                const Utf8Char& u = t.PairAt(block + k);
+                std::memcpy(at, &u, sizeof u);
+                at += u.Length();
+                bad += u.Undecodable() ? 1 : 0;
+                from = k + 2;
+                continue;
+            }
             const auto b = static_cast<unsigned char>(block[k]);
             if (b < 0x80) {
                 std::memcpy(at, &ascii[b].bytes, sizeof ascii[b].bytes);
@@ -438,13 +470,11 @@ char* PutByBlocks(char* at, std::string_view text, std::size_t& undecodable, con
                 from = k + 1;
                 continue;
             }
-            const bool pair = (p.leads >> k & 1) != 0;
-            const Utf8Char& u =
-                pair ? t.Pair(b, static_cast<unsigned char>(block[k + 1])) : t.Single(b);
+            const Utf8Char& u = t.Single(b);
             std::memcpy(at, &u, sizeof u);
             at += u.Length();
             bad += u.Undecodable() ? 1 : 0;
-            from = k + (pair ? 2 : 1);
+            from = k + 1;
         }
         at = PutPlain(at, block + from, p.take - from);
         i += p.take;
@@ -454,9 +484,28 @@ char* PutByBlocks(char* at, std::string_view text, std::size_t& undecodable, con
 }
 #endif
 
+// A text of 16 to 64 bytes that is all plain ASCII (an English sentence, a long choice), looked at
+// a word at a time and copied as it stands; false, and nothing written, for any other. Its first
+// word mostly tells a text that is not.
+template <Escape escape> bool PutPlainText(char* at, std::string_view text) {
+    const char* const bytes = text.data();
+    const std::size_t size = text.size();
+    if (size < kShortText || size > kBlock || Escaped<escape>(At(bytes)) != 0)
+        return false;
+    std::uint64_t escaped = Escaped<escape>(At(bytes + size - 8));
+    for (std::size_t k = 8; k + 8 < size; k += 8)
+        escaped |= Escaped<escape>(At(bytes + k));
+    if (escaped != 0)
+        return false;
+    PutPlain(at, bytes, size);
+    return true;
+}
+
 template <Escape escape>
 char* Put(char* at, std::string_view text, std::size_t& undecodable, const Tables& t) {
 #if defined(__SSE2__)
+    if (PutPlainText<escape>(at, text))
+        return at + text.size();
     // A short text costs less character by character than copied into a block of its own.
     if (text.size() >= kShortText)
         return PutByBlocks<escape>(at, text, undecodable, t);

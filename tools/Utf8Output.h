@@ -50,7 +50,8 @@ template <Escape escape> std::uint64_t Escaped(std::uint64_t word) {
 // A text of 4 to 16 bytes that is all plain ASCII, as two words that overlap (or two halves of
 // one), copied as it stands; false, and nothing written, for any other. Most choices and pieces of
 // a displayed text are such, and cost no more than this.
-template <Escape escape> bool PutShortPlain(char* at, std::string_view text) {
+template <Escape escape>
+[[gnu::always_inline]] inline bool PutShortPlain(char* at, std::string_view text) {
     using byte_words::At;
     const char* const bytes = text.data();
     const std::size_t size = text.size();

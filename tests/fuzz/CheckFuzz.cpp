@@ -2,10 +2,13 @@
 // - the file cut into small parts gives the questions and warnings it gives whole, numbered on
 //   from part to part, since the tool checks the parts of a large file side by side;
 // - the input's bytes, looked through many at a time, decode and escape as their characters do one
-//   at a time, and fall into the fields a walk byte by byte finds;
+//   at a time, and fall into the records and fields that walks record by record and byte by byte
+//   find;
 // - the report, plain (with either underline) and JSON, is valid UTF-8 that holds no control
 //   character but its line feeds (and the underline's own escapes), on either stream; JSON,
-//   which is for programs, may hold DEL as it stands.
+//   which is for programs, may hold DEL as it stands;
+// - the plain report warns as the check of each record's own bytes does, though it looks for bytes
+//   that do not decode in the texts of most records.
 
 #include "Checks.h"
 #include "FuzzCheck.h"
@@ -55,6 +58,16 @@ bool IsSafe(std::string_view out, bool json) {
     return true;
 }
 
+// The lines of a plain report that give warnings.
+std::string WarningLines(const std::string& report) {
+    std::string lines;
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("  warning  "))
+            lines += line + "\n";
+    return lines;
+}
+
 // The input as a file of its own, in memory: morva-check reads files by name.
 class MemoryFile {
 public:
@@ -90,8 +103,23 @@ void CheckAgainstCharacters(std::string_view input) {
               "decodes otherwise than its characters", input);
         Check(FirstUndecodable(input) == first, "another first undecodable character", input);
     }
-    for (const bool cutShort : {false, true})
+    for (const bool cutShort : {false, true}) {
         Check(ShapeOf(input, cutShort) == ShapeOfByBytes(input, cutShort), "another shape", input);
+        // And as records, found with their shapes in one look.
+        const std::string_view text = ReadableText(input);
+        RecordWalk walk(text);
+        ShapeWalk shapes(text, cutShort);
+        Record expected, found;
+        RecordShape shape;
+        while (walk.Next(expected))
+            Check(shapes.Next(found, shape) && found.bytes == expected.bytes &&
+                      found.offset == expected.offset &&
+                      shape == ShapeOf(expected.bytes,
+                                       cutShort &&
+                                           expected.offset + expected.bytes.size() == text.size()),
+                  "records or shapes found otherwise", input);
+        Check(!shapes.Next(found, shape), "a record more", input);
+    }
 }
 
 } // namespace
@@ -106,6 +134,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(Questions(parts) == questions, "parts give other questions", input);
     Check(parts.FileWarnings() == whole.FileWarnings(), "parts give other file warnings", input);
 
+    std::string expected; // the warnings' lines in the plain report
+    for (const auto& [number, line, fields, warnings] : questions)
+        for (const Warning& w : warnings)
+            expected += "  warning  question " + std::to_string(number) + ", line " +
+                        std::to_string(w.line) + ": " + ForTerminal(w.what) + "\n";
+
     static const MemoryFile file;
     const std::string path = file.Hold(input);
     for (const ReportOptions options :
@@ -116,6 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int status = CheckFiles({path}, options, out, err);
         Check(status == 0 || status == 1, "a file in memory could not be checked", input);
         Check(IsSafe(out.str(), options.json) && IsSafe(err.str(), false), "unsafe output", input);
+        if (!options.json)
+            Check(WarningLines(out.str()) == expected, "the report warns otherwise", input);
     }
     return 0;
 }

@@ -319,6 +319,46 @@ TEST(CheckTest, ShapeIsTheSameAcrossBlocks) {
     }
 }
 
+// Records and their shapes are found in one look through a text, block by block from each record's
+// start: as RecordWalk and ShapeOf find them, for records to 300 bytes, with a plus sign and line
+// feed, or a record's end, at every place around the ends of its blocks, and with a last record cut
+// short or not.
+TEST(CheckTest, RecordsAndTheirShapesAreFoundAcrossBlocks) {
+    std::mt19937 rng(29);
+    const std::string pieces[] = {"a",  "\"",  ",",     "+\n",      "+",
+                                  "\r", "\n,", "\",\"", "abcdefgh", "\x82\xA0"};
+    for (int round = 0; round < 5000; ++round) {
+        std::string text;
+        for (std::size_t records = 1 + rng() % 4; records > 0; --records) {
+            const std::size_t length =
+                rng() % 2 == 0 ? 60 + rng() % 8 + 64 * (rng() % 3) : rng() % 300;
+            std::string record;
+            while (record.size() < length)
+                record += pieces[rng() % std::size(pieces)];
+            if (rng() % 2 == 0)
+                record.insert(
+                    std::min<std::size_t>(60 + rng() % 8 + 64 * (rng() % 3), record.size()), "+\n");
+            text += record + (records > 1 || rng() % 2 == 0 ? "\n" : "");
+        }
+        for (const bool textCut : {false, true}) {
+            SCOPED_TRACE(testing::PrintToString(text) + (textCut ? ", cut short" : ""));
+            RecordWalk walk(text);
+            ShapeWalk shapes(text, textCut);
+            Record expected, found;
+            RecordShape shape;
+            while (walk.Next(expected)) {
+                ASSERT_TRUE(shapes.Next(found, shape));
+                ASSERT_EQ(found.bytes, expected.bytes);
+                ASSERT_EQ(found.offset, expected.offset);
+                const bool cutShort =
+                    textCut && expected.offset + expected.bytes.size() == text.size();
+                ASSERT_EQ(shape, ShapeOf(expected.bytes, cutShort));
+            }
+            EXPECT_FALSE(shapes.Next(found, shape));
+        }
+    }
+}
+
 // Every file gives its questions numbered as the reader makes them, however broken the file is
 // and however it is cut into parts.
 TEST(CheckTest, AnyBytesGiveTheReadersQuestions) {

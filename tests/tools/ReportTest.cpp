@@ -1,5 +1,6 @@
 #include "Report.h"
 
+#include "Checks.h"
 #include "ChildProcess.h"
 #include "Markup.h"
 #include "Utf8Output.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -181,6 +183,104 @@ TEST_F(ReportTest, DisplaysAsciiTextsAsTheRendererDoes) {
     for (std::string line; std::getline(lines, line);)
         displayed += line.substr(line.find("\"display\":")) + "\n";
     EXPECT_EQ(displayed, json);
+}
+
+// The report looks for bytes that do not decode in the texts it shows, where their record is
+// just its texts: it warns where, and in the order, the check of the record's bytes warns, plain
+// and in JSON. Bytes that do not decode stand in every field, lead bytes at a field's end, and some
+// records have an eighth field, a plus sign, a quotation mark inside, a broken index or a choice
+// too long.
+TEST_F(ReportTest, WarnsOfBytesInTheTextsAsTheCheckOfTheRecordDoes) {
+    const std::string good[] = {"a", " ", "\x82\xA0", "\xA0", "\r", "\t"};
+    const std::string bad[] = {"\x85\x40", "\x80", "\xFD", "\x82", "\x83\x7F"}; // 0x82: alone
+    const std::string rare[] = {"\"", "+", "+\r\n", ",", "\x82+\n", std::string(80, 'W')};
+    const std::string indexes[] = {"0", "3", "7", "\x82\xA0", "1\x80", "\x85\x40", "\xFD"};
+    std::mt19937 rng(21);
+    std::string file;
+    for (int record = 0; record < 5000; ++record) {
+        const std::size_t fields = rng() % 10 == 0 ? 6 + rng() % 3 : 7;
+        for (std::size_t k = 0; k < fields; ++k) {
+            std::string text = k == 5 ? indexes[rng() % std::size(indexes)] : "";
+            for (int n = k == 5 ? 0 : static_cast<int>(rng() % 8); n > 0; --n)
+                text +=
+                    rng() % 16 != 0 ? good[rng() % std::size(good)] : bad[rng() % std::size(bad)];
+            if (rng() % 30 == 0)
+                text.insert(rng() % (text.size() + 1), rare[rng() % std::size(rare)]);
+            file += (k > 0 ? "," : "") + (k != 5 && rng() % 8 != 0 ? "\"" + text + "\"" : text);
+        }
+        file += rng() % 4 == 0 ? "\n" : "\r\n";
+    }
+    std::vector<std::string> plain; // each warning's line
+    std::string json;               // "code line " for each
+    for (const CheckedQuestion& c : [&] {
+             const FileCheck check(file);
+             std::vector<CheckedQuestion> all;
+             for (const FilePart& part : check.Parts())
+                 for (CheckedQuestion& q : check.Check(part).checked)
+                     all.push_back(std::move(q));
+             return all;
+         }())
+        for (const Warning& w : c.warnings) {
+            plain.push_back("  warning  question " + std::to_string(c.number) + ", line " +
+                            std::to_string(w.line) + ": " + ForTerminal(w.what));
+            json += std::string(CodeOf(w.kind)) + " " + std::to_string(w.line) + " ";
+        }
+    ASSERT_GT(std::count_if(plain.begin(), plain.end(),
+                            [](const std::string& w) { return w.ends_with("shown as \uFFFD"); }),
+              1000);
+    const std::string path = File("bytes.csv", file);
+    ASSERT_EQ(Run({path}), 1);
+    std::vector<std::string> given;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("  warning  "))
+            given.push_back(line);
+    EXPECT_EQ(given, plain);
+    ASSERT_EQ(Run({path}, {.json = true}), 1);
+    std::string codes;
+    const std::regex warning("\\{\"code\":\"([a-z0-9-]+)\",\"line\":([0-9]+)");
+    const std::string objects = out.str();
+    for (auto m = std::sregex_iterator(objects.begin(), objects.end(), warning);
+         m != std::sregex_iterator(); ++m)
+        codes += (*m)[1].str() + " " + (*m)[2].str() + " ";
+    EXPECT_EQ(codes, json);
+}
+
+// A question text of a block (64 bytes) at most has its markers, spaces and brackets found in all
+// of it at once, 16 bytes at a time: markers and their ends just before, at and after the ends of
+// the pieces of 16 and of the block come out as the renderer has them.
+TEST_F(ReportTest, DisplaysMarkersAtTheEndsOfBlocksAsTheRendererDoes) {
+    std::string file, plain;
+    for (const std::size_t size : {1, 2, 15, 16, 17, 31, 32, 33, 63, 64, 65, 66})
+        for (std::size_t marker = 0; marker < size; ++marker)
+            for (const std::size_t end : {marker, marker + 1, marker + 2, marker + 17, size - 1})
+                for (const char close : {' ', ']'}) {
+                    std::string text(size, 'a');
+                    text[marker] = close == ']' ? '[' : '#';
+                    if (end > marker && end < size)
+                        text[end] = close;
+                    file += "\"" + text + "\",\"\",\"\",\"\",\"\",0,\"\"\n";
+                    const RenderedMarkup markup = RenderMarkup(DisplayText(text));
+                    const std::array<MarkupRange, 4> bytes = ByteRanges(markup);
+                    const std::string_view shown = markup.text;
+                    plain += "  display ";
+                    std::size_t from = 0;
+                    for (std::size_t i = 0; i < markup.rangeCount; ++i) {
+                        plain += std::string(shown.substr(from, bytes[i].first - from)) + "_" +
+                                 std::string(
+                                     shown.substr(bytes[i].first, bytes[i].end - bytes[i].first)) +
+                                 "_";
+                        from = bytes[i].end;
+                    }
+                    plain += std::string(shown.substr(from)) + "\n";
+                }
+    ASSERT_EQ(Run({File("ends.csv", file)}), 0);
+    std::string displayed;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("  display "))
+            displayed += line + "\n";
+    EXPECT_EQ(displayed, plain);
 }
 
 TEST_F(ReportTest, GoesOnAfterAFileThatCannotBeRead) {
