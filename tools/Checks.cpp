@@ -25,8 +25,9 @@ std::size_t LineFeeds(std::string_view bytes) {
 }
 
 // Most UTF-8 text is no valid code page 932 and comes out as mojibake with no word of why.
-std::optional<Warning> Utf8Warning(std::string_view bytes) {
-    const std::optional<Utf8Sniff> sniff = SniffUtf8(bytes);
+// `text`: the file's bytes up to its first zero byte, as ReadableText gives them.
+std::optional<Warning> Utf8Warning(std::string_view text) {
+    const std::optional<Utf8Sniff> sniff = SniffUtf8InText(text);
     if (!sniff)
         return std::nullopt;
     return Warning{WarningKind::Utf8, sniff->line,
@@ -133,9 +134,12 @@ public:
     std::size_t RunOnBytes(RecordShape shape, std::size_t& indexAt, BytesCheck bytes,
                            bool& decodesAsItsTexts) {
         // Most records hold no plus sign: the look through them that finds their shape says so.
+        // Where each plus sign stands directly before a line feed, taking them out moves no
+        // field's end or quotation marks, so the shape stays as it was found.
         m_plus = shape.plus;
-        const std::string_view record = m_plus ? Unescaped() : m_raw.bytes;
-        if (m_plus)
+        m_carriesOnly = m_plus && CarriesOnly(m_raw.bytes);
+        const std::string_view record = m_plus && !m_carriesOnly ? Unescaped() : m_raw.bytes;
+        if (m_plus && !m_carriesOnly)
             shape = ShapeOf(record, m_cutShort);
         if (record.empty() || record == "\r") {
             Warn(WarningKind::EmptyLine, "empty line; MORVA makes it a question with empty texts");
@@ -185,9 +189,18 @@ private:
                                          "run together: use \u201C or \u201D instead");
     }
 
+    // Whether every plus sign in `bytes` stands directly before a line feed among them.
+    static bool CarriesOnly(std::string_view bytes) {
+        for (std::size_t p = bytes.find(kPlus); p != std::string_view::npos;
+             p = bytes.find(kPlus, p + 1))
+            if (p + 1 == bytes.size() || bytes[p + 1] != kLineFeed)
+                return false;
+        return true;
+    }
+
     // A plus sign directly before a line feed carries the record on; any other one is dropped.
     void CheckPlusSigns() {
-        if (!m_plus)
+        if (!m_plus || m_carriesOnly)
             return;
         const std::string_view line = m_raw.bytes;
         for (std::size_t p = line.find(kPlus); p != std::string_view::npos;
@@ -216,7 +229,8 @@ private:
     bool m_cutShort;
     std::vector<Warning>& m_out;
     std::string m_unescaped;
-    bool m_plus = false; // whether the record holds a plus sign, as Unescaped found
+    bool m_plus = false;        // whether the record holds a plus sign, as Unescaped found
+    bool m_carriesOnly = false; // each of its plus signs before a line feed, as CarriesOnly found
 };
 
 // The checks of the question that a record gives, as the reader made it: its warnings go in among
@@ -254,7 +268,7 @@ std::string_view CodeOf(WarningKind kind) {
 }
 
 std::optional<Warning> Utf8WarningOf(std::string_view bytes) {
-    return Utf8Warning(bytes);
+    return Utf8Warning(ReadableText(bytes));
 }
 
 Warning UndecodableWarning(std::size_t line) {
@@ -273,7 +287,7 @@ FileCheck::FileCheck(FileBytes& bytes, std::size_t partBytes) {
 void FileCheck::FindParts(std::span<char> bytes, std::size_t partBytes) {
     m_bytes = bytes.data();
     m_text = ReadableText({bytes.data(), bytes.size()});
-    m_utf8 = Utf8Warning({bytes.data(), bytes.size()});
+    m_utf8 = Utf8Warning(m_text);
     // The records as RecordWalk finds them, found 64 bytes at a time: a line feed ends one unless
     // a plus sign stands directly before it; a final line feed only ends the last line; an empty
     // text is one empty record.

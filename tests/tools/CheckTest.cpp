@@ -127,6 +127,11 @@ TEST(CheckTest, WarnsAboutWhatWillNotComeOutAsMeant) {
          1,
          {Q(1, K::Plus, 2, Plus("choice (D)"))}},
         {ok + "+\n", 1, {}},
+        // Taking out a plus sign after a line feed puts the line feed directly before a comma,
+        // which then ends no field: choice (A) is the line feed and "a".
+        {"\"Q\",+\n+,\"a\",\"b\",\"c\",\"d\",0,\"x\"",
+         1,
+         {Q(1, K::Quote, 1, Quote("choice (A)")), Q(1, K::Plus, 2, Plus("choice (A)"))}},
         {"\"a+\nb+\nc+d\",\"a\",\"b\",\"c\",\"d\",0,\"x\"\n" + ok, 2, {Q(1, K::Plus, 3, kPlus)}},
         // Bytes that are no code page 932: the line of the first.
         {"\"\x85\x40\",\"a\",\"b\",\"c\",\"d\",0,\"x\"", 1, {Q(1, K::Bytes, 1, kBytes)}},
@@ -173,6 +178,10 @@ TEST(CheckTest, WarnsAboutWhatWillNotComeOutAsMeant) {
          {Q(1, K::Utf8, 1, kUtf8 + "tail -c +4 FILE | iconv -f UTF-8 -t CP932 > OUT.csv"),
           Q(1, K::Quote, 1, kQuote), Q(1, K::Bytes, 1, kBytes)}},
         {"\"\x82\xA0\x82\xA2\",\"a\",\"b\",\"c\",\"d\",0,\"x\"", 1, {}}, // not UTF-8
+        {ok + std::string("\0\"caf\xC3\xA9\"", 8), // UTF-8 only after a zero byte
+         1,
+         {Q(1, K::ZeroByte, 1,
+            "a zero byte at offset 30; MORVA ignores everything from there on")}},
         // A choice wider than its field in the practice pane.
         {"\"Q\",\"" + wide + "\",\"b\",\"c\",\"" + wide + "\",0,\"x\"",
          1,
