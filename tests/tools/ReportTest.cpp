@@ -24,6 +24,36 @@
 
 namespace {
 
+// The display line morva-check gives for a question text: the text as the renderer shows it, its
+// underlined pieces between underscores.
+std::string DisplayLineOf(std::string_view text) {
+    const RenderedMarkup markup = RenderMarkup(DisplayText(text));
+    const std::array<MarkupRange, 4> bytes = ByteRanges(markup);
+    const std::string_view shown = markup.text;
+    std::string line = "  display ";
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < markup.rangeCount; ++i) {
+        AppendCp932(line, shown.substr(from, bytes[i].first - from), Escape::Terminal);
+        line += '_';
+        AppendCp932(line, shown.substr(bytes[i].first, bytes[i].end - bytes[i].first),
+                    Escape::Terminal);
+        line += '_';
+        from = bytes[i].end;
+    }
+    AppendCp932(line, shown.substr(from), Escape::Terminal);
+    return line + '\n';
+}
+
+// The display lines of morva-check's plain output.
+std::string DisplayLinesIn(const std::string& output) {
+    std::string displayed;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("  display "))
+            displayed += line + "\n";
+    return displayed;
+}
+
 class ReportTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -146,23 +176,10 @@ TEST_F(ReportTest, DisplaysAsciiTextsAsTheRendererDoes) {
         for (int k = static_cast<int>(rng() % 50); k > 0; --k)
             text += pieces[rng() % std::size(pieces)];
         file += "\"" + text + "\",\"\",\"\",\"\",\"\",0,\"\"\n";
+        plain += DisplayLineOf(text);
         const RenderedMarkup markup = RenderMarkup(DisplayText(text));
-        const std::array<MarkupRange, 4> bytes = ByteRanges(markup);
-        const std::string_view shown = markup.text;
-        plain += "  display ";
-        std::size_t from = 0;
-        for (std::size_t i = 0; i < markup.rangeCount; ++i) {
-            AppendCp932(plain, shown.substr(from, bytes[i].first - from), Escape::Terminal);
-            plain += '_';
-            AppendCp932(plain, shown.substr(bytes[i].first, bytes[i].end - bytes[i].first),
-                        Escape::Terminal);
-            plain += '_';
-            from = bytes[i].end;
-        }
-        AppendCp932(plain, shown.substr(from), Escape::Terminal);
-        plain += '\n';
         json += "\"display\":\"";
-        AppendCp932(json, shown, Escape::Json);
+        AppendCp932(json, markup.text, Escape::Json);
         json += "\",\"underlines\":[";
         for (std::size_t i = 0; i < markup.rangeCount; ++i)
             json += (i > 0 ? ",[" : "[") + std::to_string(markup.ranges[i].first) + "," +
@@ -171,15 +188,10 @@ TEST_F(ReportTest, DisplaysAsciiTextsAsTheRendererDoes) {
     }
     const std::string path = File("ascii.csv", file);
     ASSERT_EQ(Run({path}), 0);
+    EXPECT_EQ(DisplayLinesIn(out.str()), plain);
+    ASSERT_EQ(Run({path}, {.json = true}), 0);
     std::string displayed;
     std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);)
-        if (line.starts_with("  display "))
-            displayed += line + "\n";
-    EXPECT_EQ(displayed, plain);
-    ASSERT_EQ(Run({path}, {.json = true}), 0);
-    displayed.clear();
-    lines = std::istringstream(out.str());
     for (std::string line; std::getline(lines, line);)
         displayed += line.substr(line.find("\"display\":")) + "\n";
     EXPECT_EQ(displayed, json);
@@ -260,27 +272,10 @@ TEST_F(ReportTest, DisplaysMarkersAtTheEndsOfBlocksAsTheRendererDoes) {
                     if (end > marker && end < size)
                         text[end] = close;
                     file += "\"" + text + "\",\"\",\"\",\"\",\"\",0,\"\"\n";
-                    const RenderedMarkup markup = RenderMarkup(DisplayText(text));
-                    const std::array<MarkupRange, 4> bytes = ByteRanges(markup);
-                    const std::string_view shown = markup.text;
-                    plain += "  display ";
-                    std::size_t from = 0;
-                    for (std::size_t i = 0; i < markup.rangeCount; ++i) {
-                        plain += std::string(shown.substr(from, bytes[i].first - from)) + "_" +
-                                 std::string(
-                                     shown.substr(bytes[i].first, bytes[i].end - bytes[i].first)) +
-                                 "_";
-                        from = bytes[i].end;
-                    }
-                    plain += std::string(shown.substr(from)) + "\n";
+                    plain += DisplayLineOf(text);
                 }
     ASSERT_EQ(Run({File("ends.csv", file)}), 0);
-    std::string displayed;
-    std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);)
-        if (line.starts_with("  display "))
-            displayed += line + "\n";
-    EXPECT_EQ(displayed, plain);
+    EXPECT_EQ(DisplayLinesIn(out.str()), plain);
 }
 
 TEST_F(ReportTest, GoesOnAfterAFileThatCannotBeRead) {
