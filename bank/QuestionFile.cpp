@@ -371,7 +371,8 @@ void MoveFarDown(char* to, const char* from, std::size_t size, const char* reada
 // comment. Each is moved with room for that much, and a longer one the slower way.
 template <std::size_t k>
 void MoveText(char* to, const char* from, std::size_t size, const char* readableEnd) {
-    MoveFarDown < k == 0 ? 64 : k<5 ? 32 : 128>(to, from, size, readableEnd);
+    constexpr std::size_t room = k == 0 ? 64 : k < 5 ? 32 : 128;
+    MoveFarDown<room>(to, from, size, readableEnd);
 }
 
 // Takes every `c` out of bytes[0] to bytes[size - 1], the others staying in order; gives how many

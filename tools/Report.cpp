@@ -218,11 +218,6 @@ char* PutText(char* at, std::string_view cp932, Escape escape) {
     return PutCp932(at, cp932, escape, undecodable);
 }
 
-// The same, adding to `undecodable` how many characters did not decode.
-char* PutText(char* at, std::string_view cp932, Escape escape, std::size_t& undecodable) {
-    return PutCp932(at, cp932, escape, undecodable);
-}
-
 template <class Integer> char* PutNumber(char* at, Integer n) {
     return std::to_chars(at, at + 24, n).ptr;
 }
@@ -331,7 +326,7 @@ private:
             std::memset(at, ' ', 9 - label.size());
             at += 9 - label.size();
         }
-        at = plain ? Put(at, text) : PutText(at, text, Escape::Terminal, undecodable);
+        at = plain ? Put(at, text) : PutCp932(at, text, Escape::Terminal, undecodable);
         *at++ = '\n';
         return at;
     }
@@ -450,7 +445,7 @@ private:
 
     static char* JsonString(char* at, std::string_view cp932, std::size_t& undecodable) {
         *at++ = '"';
-        at = PutText(at, cp932, Escape::Json, undecodable);
+        at = PutCp932(at, cp932, Escape::Json, undecodable);
         *at++ = '"';
         return at;
     }
