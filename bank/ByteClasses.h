@@ -23,6 +23,21 @@ inline std::size_t CountBits(std::uint64_t bits) {
                                     : static_cast<std::size_t>(std::popcount(bits));
 }
 
+// Bit i set for every i below n; all 64 from n = 64 on.
+inline std::uint64_t BitsBelow(std::size_t n) {
+    return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
+
+// Bit i: whether an odd number of bits 0 to i of `bits` are set.
+inline std::uint64_t PrefixParity(std::uint64_t bits) {
+    bits ^= bits << 1;
+    bits ^= bits << 2;
+    bits ^= bits << 4;
+    bits ^= bits << 8;
+    bits ^= bits << 16;
+    return bits ^ bits << 32;
+}
+
 namespace byte_classes {
 // Each classifier takes a whole block. The one in use: the widest, chosen before main.
 using Classify = ByteMasks (*)(const char* block);

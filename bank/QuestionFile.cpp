@@ -120,21 +120,6 @@ struct FieldRange {
 };
 using Fields = FieldRange[kFieldCount];
 
-// Bit i set for every i below n, n up to 64.
-std::uint64_t BitsBelow(std::size_t n) {
-    return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
-}
-
-// Bit i: whether an odd number of bits 0 to i of `bits` are set.
-std::uint64_t PrefixParity(std::uint64_t bits) {
-    bits ^= bits << 1;
-    bits ^= bits << 2;
-    bits ^= bits << 4;
-    bits ^= bits << 8;
-    bits ^= bits << 16;
-    return bits ^ bits << 32;
-}
-
 // Finds the seven fields of a record with the same quote rules as SplitField, from the masks of
 // its blocks in order: the fields are the pieces between the commas that count. Quotes open and
 // close in turn (outside, a quote opens; inside, the next one closes, and is then no comma), so a

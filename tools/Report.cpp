@@ -1,5 +1,6 @@
 #include "Report.h"
 
+#include "ByteClasses.h"
 #include "ByteWords.h"
 #include "Checks.h"
 #include "ChoiceLabels.h"
@@ -116,15 +117,10 @@ std::size_t FindEither(std::string_view text, std::size_t from, char a, char b) 
     return size;
 }
 
-// Bits k and on, of a block's 64.
-std::uint64_t BitsFrom(std::size_t k) {
-    return k < 64 ? ~std::uint64_t{0} << k : 0;
-}
-
 // Where the first byte that `bits` marks from `from` on is, in a text of 64 bytes at most; the size
 // of the text when there is none.
 std::size_t FirstOf(std::uint64_t bits, std::size_t from, std::size_t size) {
-    const std::uint64_t after = bits & BitsFrom(from);
+    const std::uint64_t after = bits & ~BitsBelow(from);
     return after != 0 ? static_cast<std::size_t>(std::countr_zero(after)) : size;
 }
 

@@ -509,17 +509,6 @@ struct Suspect {
     std::size_t begin, number, line;
 };
 
-// Bit i set where bits 0 to i hold an odd number of bits.
-std::uint64_t OddUpTo(std::uint64_t bits) {
-    for (int shift = 1; shift < 64; shift *= 2)
-        bits ^= bits << shift;
-    return bits;
-}
-
-std::uint64_t Below(std::size_t bit) {
-    return bit >= kBlockSize ? ~std::uint64_t{0} : (std::uint64_t{1} << bit) - 1;
-}
-
 // The records of a file's readable text that may hold what reading drops, found 64 bytes at a
 // time. A record holds nothing of the kind when every plus sign in it stands directly before a
 // line feed, and each of its quotation marks, counted from the record's start, opens a field (at
@@ -558,13 +547,13 @@ std::vector<Suspect> SuspectRecords(std::string_view bytes, std::size_t& textSiz
         }
         ByteMasks m = run[(base - runBase) / kBlockSize];
         // A zero byte ends the text: nothing after it is looked at.
-        if (const std::uint64_t zeros = m.zero & Below(size); zeros != 0) {
+        if (const std::uint64_t zeros = m.zero & BitsBelow(size); zeros != 0) {
             size = static_cast<std::size_t>(std::countr_zero(zeros));
             n = base + size;
             if (size == 0)
                 break;
             for (std::uint64_t* mask : {&m.quote, &m.comma, &m.lineFeed, &m.plus})
-                *mask &= Below(size);
+                *mask &= BitsBelow(size);
         }
         const std::uint64_t ends = m.lineFeed & ~(m.plus << 1 | plusBefore);
         const std::uint64_t separators = m.comma & ~(m.lineFeed << 1 | lineFeedBefore);
@@ -575,7 +564,7 @@ std::vector<Suspect> SuspectRecords(std::string_view bytes, std::size_t& textSiz
             suspect(current);
         // Inside quotes, counted from the record's start: a record that ends inside is one to
         // look at, and the next starts outside.
-        std::uint64_t quoted = OddUpTo(m.quote) ^ (0 - inside);
+        std::uint64_t quoted = PrefixParity(m.quote) ^ (0 - inside);
         std::uint64_t bad = 0;
         for (std::uint64_t wrong = ends & quoted; wrong != 0; wrong = ends & quoted) {
             const std::uint64_t at = wrong & (0 - wrong);
@@ -584,14 +573,15 @@ std::vector<Suspect> SuspectRecords(std::string_view bytes, std::size_t& textSiz
         }
         const std::uint64_t opens = m.quote & quoted, closes = m.quote & ~quoted;
         bad |= opens & ~(separators << 1 | separatorBefore | ends << 1 | endBefore);
-        for (std::uint64_t c = closes & ~((m.comma | ends | textEnd) >> 1) & Below(kBlockSize - 1);
+        for (std::uint64_t c =
+                 closes & ~((m.comma | ends | textEnd) >> 1) & BitsBelow(kBlockSize - 1);
              c != 0; c &= c - 1)
             if (!beforeCrEnd(base + static_cast<std::size_t>(std::countr_zero(c))))
                 bad |= c & (0 - c);
-        bad |= m.plus & ~(m.lineFeed >> 1) & Below(size == kBlockSize ? kBlockSize - 1 : size);
+        bad |= m.plus & ~(m.lineFeed >> 1) & BitsBelow(size == kBlockSize ? kBlockSize - 1 : size);
         const auto recordAfter = [&](std::size_t end) { // the record after the one ending there
-            return Suspect{base + end + 1, records + CountBits(ends & Below(end + 1)) + 1,
-                           1 + lineFeeds + CountBits(m.lineFeed & Below(end + 1))};
+            return Suspect{base + end + 1, records + CountBits(ends & BitsBelow(end + 1)) + 1,
+                           1 + lineFeeds + CountBits(m.lineFeed & BitsBelow(end + 1))};
         };
         for (; bad != 0; bad &= bad - 1) {
             const std::uint64_t before = ends & ((bad & (0 - bad)) - 1);

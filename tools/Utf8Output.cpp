@@ -1,5 +1,6 @@
 #include "Utf8Output.h"
 
+#include "ByteClasses.h"
 #include "ByteWords.h"
 #include "Cp932.h"
 #include "Markup.h"
@@ -374,10 +375,6 @@ Pairs PairsOf(const CharClasses& c, std::size_t size) {
     return p;
 }
 
-std::uint64_t Below(std::size_t take) {
-    return take == kBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << take) - 1;
-}
-
 // Whether the characters of a block decode, all of them; `take` gets how many bytes they fill.
 bool BlockDecodes(const char* block, std::size_t size, std::size_t& take) {
     const Tables& t = GetTables();
@@ -392,7 +389,7 @@ bool BlockDecodes(const char* block, std::size_t size, std::size_t& take) {
                            static_cast<unsigned char>(block[at + 1])))
             return false;
     }
-    for (std::uint64_t single = c.high & ~p.leads & ~p.trailing & Below(take); single != 0;
+    for (std::uint64_t single = c.high & ~p.leads & ~p.trailing & BitsBelow(take); single != 0;
          single &= single - 1)
         if (!t.SingleDecodes(static_cast<unsigned char>(block[std::countr_zero(single)])))
             return false;
@@ -443,7 +440,8 @@ char* PutByBlocks(char* at, std::string_view text, std::size_t& undecodable, con
         const std::uint64_t singles = c.high & ~p.leads & ~p.trailing;
         // From how far on the block's plain runs are copied the exact way, not as 16 bytes.
         const std::size_t wholeUpTo = n - i - kShortText;
-        for (std::uint64_t marks = (p.leads | singles | (c.escaped & ~p.trailing)) & Below(p.take);
+        for (std::uint64_t marks =
+                 (p.leads | singles | (c.escaped & ~p.trailing)) & BitsBelow(p.take);
              marks != 0; marks &= marks - 1) {
             const auto k = static_cast<std::size_t>(std::countr_zero(marks));
             // The plain run before the character, mostly none or a short one between words: 16
