@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // The bytes that the record and field rules look at, found 64 at a time: bit i of a mask stands
 // for byte i of the block.
@@ -59,6 +61,37 @@ inline ByteMasks ClassifyBytes(const char* bytes, std::size_t size) {
 inline void ClassifyBlocks(const char* blocks, std::size_t count, ByteMasks* masks) {
     byte_classes::g_classifyRun(blocks, count, masks);
 }
+
+// The masks of a text's blocks, asked for in order, classified a run of blocks at a time; a last
+// block shorter than a whole one on its own.
+class BlockRuns {
+public:
+    explicit BlockRuns(std::string_view bytes) : m_bytes(bytes) {}
+
+    // Of the block from `base` on, a multiple of kBlockSize below the text's size, and not before
+    // the block asked for last.
+    const ByteMasks& At(std::size_t base) {
+        if (base - m_runBase >= m_runSize * kBlockSize) {
+            const std::size_t left = m_bytes.size() - base;
+            m_runBase = base;
+            m_runSize = std::min(kRun, left / kBlockSize);
+            if (m_runSize > 0) {
+                ClassifyBlocks(m_bytes.data() + base, m_runSize, m_run);
+            } else {
+                m_run[0] = ClassifyBytes(m_bytes.data() + base, left);
+                m_runSize = 1;
+            }
+        }
+        return m_run[(base - m_runBase) / kBlockSize];
+    }
+
+private:
+    static constexpr std::size_t kRun = 32; // blocks classified at a time
+
+    std::string_view m_bytes;
+    ByteMasks m_run[kRun];
+    std::size_t m_runBase = 0, m_runSize = 0;
+};
 
 // The instructions that classify: by default the widest this processor has. Tests ask for each.
 enum class ByteClassifier { Portable, Sse2, Avx2 };

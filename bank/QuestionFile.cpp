@@ -208,7 +208,7 @@ struct ScannedRecord {
 // only the one after a record's end is looked at again, before the next record is given.
 class RecordScan {
 public:
-    explicit RecordScan(std::string_view bytes) : m_bytes(bytes) {
+    explicit RecordScan(std::string_view bytes) : m_bytes(bytes), m_runs(bytes) {
         Classify();
         // A text of one line feed holds no record; an empty one holds one empty record.
         m_done = (m_block->lineFeed & 1) != 0 && (bytes.size() == 1 || bytes[1] == '\0');
@@ -268,23 +268,10 @@ public:
     }
 
 private:
-    static constexpr std::size_t kRun = 32; // blocks classified at a time
-
-    // Classifies the block at m_base: from a run of blocks classified together, or, at the end of
-    // the bytes, on its own.
+    // Classifies the block at m_base.
     void Classify() {
         const std::size_t left = m_bytes.size() - m_base;
-        if (m_base - m_runBase >= m_runSize * kBlockSize) {
-            m_runBase = m_base;
-            m_runSize = std::min(kRun, left / kBlockSize);
-            if (m_runSize > 0) {
-                ClassifyBlocks(m_bytes.data() + m_base, m_runSize, m_run);
-            } else {
-                m_run[0] = ClassifyBytes(m_bytes.data() + m_base, left);
-                m_runSize = 1;
-            }
-        }
-        m_block = &m_run[(m_base - m_runBase) / kBlockSize];
+        m_block = &m_runs.At(m_base);
         const std::uint64_t end = m_block->zero | ~BitsBelow(std::min(kBlockSize, left));
         m_inText = end != 0 ? (end & -end) - 1 : ~std::uint64_t{0};
         m_ends = m_block->lineFeed & ~(m_block->plus << 1 | m_plusBefore) & m_inText;
@@ -303,9 +290,7 @@ private:
     std::size_t m_base = 0;
     const ByteMasks* m_block = nullptr;
     std::uint64_t m_inText = 0, m_ends = 0, m_plusBefore = 0;
-    // The run of blocks that m_block is one of.
-    ByteMasks m_run[kRun];
-    std::size_t m_runBase = 0, m_runSize = 0;
+    BlockRuns m_runs; // that m_block is one of
 };
 
 // Copies `size` bytes from `from` to `to`, which is not after `from`; the two may overlap. Most

@@ -533,19 +533,10 @@ std::vector<Suspect> SuspectRecords(std::string_view bytes, std::size_t& textSiz
     // the end of a record, a closing quote; and whether it ends inside quotes.
     std::uint64_t plusBefore = 0, lineFeedBefore = 0, separatorBefore = 0, endBefore = 1;
     std::uint64_t closeBefore = 0, inside = 0;
-    constexpr std::size_t kRun = 32; // blocks classified at a time
-    ByteMasks run[kRun];
-    for (std::size_t base = 0, runBase = 0, runSize = 0; base < n; base += kBlockSize) {
+    BlockRuns runs(bytes);
+    for (std::size_t base = 0; base < n; base += kBlockSize) {
         std::size_t size = std::min(kBlockSize, n - base);
-        if (base == runBase + runSize * kBlockSize) {
-            runBase = base;
-            runSize = std::min(kRun, (n - base) / kBlockSize);
-            if (runSize > 0)
-                ClassifyBlocks(bytes.data() + base, runSize, run);
-            else
-                run[0] = ClassifyBytes(bytes.data() + base, size), runSize = 1;
-        }
-        ByteMasks m = run[(base - runBase) / kBlockSize];
+        ByteMasks m = runs.At(base);
         // A zero byte ends the text: nothing after it is looked at.
         if (const std::uint64_t zeros = m.zero & BitsBelow(size); zeros != 0) {
             size = static_cast<std::size_t>(std::countr_zero(zeros));
