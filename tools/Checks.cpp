@@ -297,21 +297,19 @@ void FileCheck::FindParts(std::span<char> bytes, std::size_t partBytes) {
     FilePart part{0, 0, 1, 1, 0}; // being found; `records` counts those ended so far
     std::size_t lineFeeds = 0;    // before the block
     std::uint64_t plusBefore = 0; // the last byte of the block before
+    BlockRuns runs(lines);
     for (std::size_t block = 0; block < lines.size(); block += kBlockSize) {
-        const ByteMasks m = ClassifyBytes(lines.data() + block, lines.size() - block);
+        const ByteMasks& m = runs.At(block);
         std::uint64_t ends = m.lineFeed & ~(m.plus << 1 | plusBefore);
         plusBefore = m.plus >> (kBlockSize - 1);
         // A record that ends `partBytes` or more after the part's start ends the part.
         for (;;) {
             const std::size_t from = part.begin + partBytes;
-            const std::uint64_t closing = from <= block ? ends
-                                          : from - block < kBlockSize
-                                              ? ends & ~0ULL << (from - block)
-                                              : 0;
+            const std::uint64_t closing = from <= block ? ends : ends & ~BitsBelow(from - block);
             if (closing == 0)
                 break;
             const auto at = static_cast<std::size_t>(std::countr_zero(closing));
-            const std::uint64_t upTo = ~0ULL >> (kBlockSize - 1 - at); // bits 0 to `at`
+            const std::uint64_t upTo = BitsBelow(at + 1);
             part.records += CountBits(ends & upTo);
             part.end = block + at;
             m_parts.push_back(part);
